@@ -1,0 +1,7 @@
+# Warnings are errors in every target the project builds.
+function(rubble_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wformat=2
+    -Wimplicit-fallthrough -Werror)
+endfunction()

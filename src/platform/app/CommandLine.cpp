@@ -1,0 +1,61 @@
+#include "platform/app/CommandLine.h"
+
+#include <string_view>
+
+#include "platform/core/NumberText.h"
+
+namespace rubble {
+
+std::string CommandLineUsage() {
+  return "usage: rubble [--headless] [--script FILE] [--scene NAME|INDEX] [--prefs PATH]\n"
+         "              [--fps N] [--screen WxH] [--content DIR]\n"
+         "  --headless   run without window, GPU or sound, reading commands (one a line)\n"
+         "  --script     read the commands from FILE instead of standard input\n"
+         "  --scene      start in this scene of the build list (default: index 0)\n"
+         "  --prefs      keep stored settings in this file\n"
+         "  --fps        frames per second of the headless loop (default 60)\n"
+         "  --screen     screen size in pixels (default 1280x720)\n"
+         "  --content    the content folder\n";
+}
+
+std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--script" || arg == "--scene" || arg == "--prefs" || arg == "--content" || arg == "--fps" ||
+               arg == "--screen") {
+      const auto text = value();
+      if (!text) return std::string(arg) + " needs a value";
+      if (arg == "--script") options.script = std::filesystem::path(*text);
+      else if (arg == "--scene") options.scene = std::string(*text);
+      else if (arg == "--prefs") options.prefs = std::filesystem::path(*text);
+      else if (arg == "--content") options.content = std::filesystem::path(*text);
+      else if (arg == "--fps") {
+        const auto fps = ParseFloat(*text);
+        if (!fps || *fps < 1 || *fps > 1000) return "--fps needs a number from 1 to 1000, got " + std::string(*text);
+        options.fps = *fps;
+      } else {
+        const std::size_t x = text->find('x');
+        const auto width = x == std::string_view::npos ? std::nullopt : ParseInt32(text->substr(0, x));
+        const auto height = x == std::string_view::npos ? std::nullopt : ParseInt32(text->substr(x + 1));
+        if (!width || !height || *width < 1 || *height < 1 || *width > 16384 || *height > 16384)
+          return "--screen needs WIDTHxHEIGHT, got " + std::string(*text);
+        options.screenWidth = *width;
+        options.screenHeight = *height;
+      }
+    } else {
+      return "unknown argument " + std::string(arg);
+    }
+  }
+  return options;
+}
+
+}  // namespace rubble

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace rubble {
+
+/// What the game binary was asked to do.
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  std::optional<std::filesystem::path> script;   // commands from a file instead of standard input
+  std::string scene = "0";                        // the first scene, by name or build index
+  std::optional<std::filesystem::path> prefs;     // the stored-settings file
+  std::optional<std::filesystem::path> content;   // the content folder
+  double fps = 60;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+};
+
+/// Reads the arguments; a message when they are wrong.
+std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* const* argv);
+
+/// The usage text.
+std::string CommandLineUsage();
+
+}  // namespace rubble

@@ -1,0 +1,83 @@
+#include "platform/app/Engine.h"
+
+#include <algorithm>
+
+namespace rubble {
+
+Engine::Engine(EngineSettings settings)
+    : settings_(std::move(settings)),
+      log_(settings_.logSink),
+      app_(log_),
+      prefs_(settings_.prefsFile, log_),
+      world_(*this, clock_, log_),
+      scenes_(world_, log_, settings_.contentRoot) {
+  app_.SetScreenSize(settings_.screenWidth, settings_.screenHeight);
+}
+
+Engine::~Engine() {
+  // Teardown callbacks still find every service alive.
+  world_.DestroyAll();
+}
+
+void Engine::AddService(EngineService& service) { services_.push_back(&service); }
+
+void Engine::RemoveService(EngineService& service) {
+  services_.erase(std::remove(services_.begin(), services_.end(), &service), services_.end());
+}
+
+void Engine::PostToMainThread(std::function<void()> work) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(work));
+  hasPosted_.store(true, std::memory_order_release);
+}
+
+void Engine::RunPostedWork() {
+  if (!hasPosted_.load(std::memory_order_acquire)) return;
+  {
+    std::lock_guard lock(postedMutex_);
+    std::swap(posted_, running_);
+    hasPosted_.store(false, std::memory_order_relaxed);
+  }
+  for (auto& work : running_) {
+    try {
+      work();
+    } catch (const std::exception& error) {
+      log_.Error(std::string("Exception in work posted to the main thread: ") + error.what());
+    } catch (...) {
+      log_.Error("Exception in work posted to the main thread: unknown failure");
+    }
+  }
+  running_.clear();
+}
+
+void Engine::RunFrame(double realSeconds) {
+  clock_.BeginFrame(realSeconds);
+
+  RunPostedWork();
+  for (EngineService* service : services_) service->BeginFrame();
+  world_.RunStarts();
+
+  fixedAccumulator_ += clock_.FrameTime();
+  const double step = GameClock::kFixedStep;
+  // A hair of tolerance keeps 0.02 s frames from skipping a step on rounding.
+  while (fixedAccumulator_ >= step - 1e-9) {
+    fixedAccumulator_ -= step;
+    clock_.SetInFixedStep(true);
+    world_.RunFixedUpdates();
+    for (EngineService* service : services_) service->FixedStep(GameClock::kFixedStep);
+    clock_.SetInFixedStep(false);
+  }
+
+  for (EngineService* service : services_) service->BeforeUpdate();
+  world_.RunStarts();
+  world_.RunUpdates();
+
+  world_.Routines().Resume();
+
+  for (EngineService* service : services_) service->Render();
+
+  world_.RunDestructions();
+  scenes_.ProcessPendingLoad();
+}
+
+}  // namespace rubble

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/app/AppShell.h"
+#include "platform/app/EngineService.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/GameClock.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/scene/SceneDirector.h"
+
+namespace rubble {
+
+/// How an engine is set up.
+struct EngineSettings {
+  /// The content folder: scenes, templates, the build list.
+  std::filesystem::path contentRoot = RUBBLE_CONTENT_DIR;
+  /// The stored-settings file; empty keeps stored settings in memory (tests, benchmarks).
+  std::filesystem::path prefsFile;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  /// A sink attached to the debug log before anything is logged (not owned).
+  LogSink* logSink = nullptr;
+};
+
+/// The engine: the world of scene objects and the services the game reaches through its
+/// components, run one frame at a time. The frame, in order:
+/// 1. main-thread work posted from other threads, input sampling;
+/// 2. physics: while the accumulated game time holds a fixed step (0.02 s), FixedUpdate of
+///    every behaviour, then one step of each service with its contact callbacks;
+/// 3. UI pointer events, then Start of what is new and Update of every behaviour;
+/// 4. timed routines whose wait has passed, then delayed calls by name;
+/// 5. render and audio;
+/// 6. pending destructions, then a pending scene load.
+class Engine {
+public:
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  DebugLog& Log() { return log_; }
+  GameClock& Clock() { return clock_; }
+  World& GetWorld() { return world_; }
+  PrefsStore& Prefs() { return prefs_; }
+  SceneDirector& Scenes() { return scenes_; }
+  AppShell& App() { return app_; }
+  AudioSystem& Audio() { return audio_; }
+  const EngineSettings& Settings() const { return settings_; }
+
+  /// Runs one frame covering `realSeconds` of real time.
+  void RunFrame(double realSeconds);
+
+  /// Adds a service to the frame (not owned); services are called in the order added.
+  void AddService(EngineService& service);
+  void RemoveService(EngineService& service);
+
+  /// Hands work to the main thread; it runs at the start of the next frame. Safe from any thread.
+  void PostToMainThread(std::function<void()> work);
+
+private:
+  void RunPostedWork();
+
+  EngineSettings settings_;
+  DebugLog log_;
+  GameClock clock_;
+  AppShell app_;
+  AudioSystem audio_;
+  PrefsStore prefs_;
+  World world_;
+  SceneDirector scenes_;
+  std::vector<EngineService*> services_;
+  double fixedAccumulator_ = 0;
+
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> running_;
+  std::atomic<bool> hasPosted_{false};
+};
+
+}  // namespace rubble

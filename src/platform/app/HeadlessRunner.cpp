@@ -1,0 +1,261 @@
+#include "platform/app/HeadlessRunner.h"
+
+#include <cmath>
+
+#include "platform/app/CommandText.h"
+#include "platform/app/Engine.h"
+#include "platform/core/FieldTypes.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Operations.h"
+#include "platform/core/Registry.h"
+#include "platform/scene/ContentError.h"
+#include "platform/scene/SceneDump.h"
+
+namespace rubble {
+namespace {
+
+// References given to `set`: an object path of the running scene, or a template.
+class PathResolver final : public ReferenceResolver {
+public:
+  PathResolver(World& world, TemplateLibrary& templates) : world_(world), templates_(templates) {}
+
+  SceneObject& ResolveObject(const nlohmann::json& value) override {
+    if (!value.is_string()) throw FieldError("a reference is an object path, got " + value.dump());
+    const std::string path = value.get<std::string>();
+    if (path.starts_with("template:")) {
+      const std::string rest = path.substr(9);
+      const std::size_t slash = rest.find('/');
+      try {
+        SceneObject& root = templates_.Get(rest.substr(0, slash));
+        if (slash == std::string::npos) return root;
+        if (Transform* inner = root.transform.Find(rest.substr(slash + 1))) return inner->Owner();
+      } catch (const ContentError& error) {
+        throw FieldError(error.what());
+      }
+      throw FieldError("no object at \"" + path + "\"");
+    }
+    if (SceneObject* object = world_.FindPath(path)) return *object;
+    throw FieldError("no object at \"" + path + "\"");
+  }
+
+private:
+  World& world_;
+  TemplateLibrary& templates_;
+};
+
+// "Component.member" split at its dot.
+bool SplitMember(const std::string& text, std::string& component, std::string& member) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) return false;
+  component = text.substr(0, dot);
+  member = text.substr(dot + 1);
+  return true;
+}
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(Engine& engine, RunnerOutput& output, double framesPerSecond)
+    : engine_(engine), output_(output), frameSeconds_(1.0 / framesPerSecond) {
+  output_.SetClock(&engine_.Clock());
+  if (engine_.Settings().logSink != &output_) {
+    engine_.Log().AddSink(output_);
+    attachedSink_ = true;
+  }
+  engine_.App().SetBackend(&output_);
+}
+
+HeadlessRunner::~HeadlessRunner() {
+  if (attachedSink_) engine_.Log().RemoveSink(output_);
+  engine_.App().SetBackend(nullptr);
+  output_.SetClock(nullptr);
+}
+
+int HeadlessRunner::Run(std::istream& commands) {
+  std::string line;
+  while (!engine_.App().IsQuitRequested() && std::getline(commands, line))
+    if (!Execute(line)) break;
+  return 0;
+}
+
+void HeadlessRunner::RunFrames(long count) {
+  for (long i = 0; i < count && !engine_.App().IsQuitRequested(); ++i) engine_.RunFrame(frameSeconds_);
+}
+
+bool HeadlessRunner::Execute(std::string_view rawLine) {
+  const std::string_view line = Trim(rawLine);
+  if (line.empty() || line.front() == '#') return true;
+  const auto split = SplitCommand(line, 1);
+  if (!split || split->words.empty()) {
+    Error("cannot read the command: " + std::string(line));
+    return true;
+  }
+  const std::string& command = split->words[0];
+  const std::string& rest = split->rest;
+  if (command == "frames") return Frames(rest, line);
+  if (command == "wait") return Wait(rest, line);
+  if (command == "call") return Call(rest, line);
+  if (command == "set") return Set(rest, line);
+  if (command == "prefs") return Prefs(rest);
+  if (command == "load") return Load(rest, line);
+  if (command == "dump") return Dump(rest);
+  if (command == "quit") {
+    Ok(line);
+    return false;
+  }
+  Error("unknown command \"" + command + "\"");
+  return true;
+}
+
+bool HeadlessRunner::Frames(const std::string& rest, std::string_view line) {
+  const auto count = ParseInt32(rest);
+  if (!count || *count < 0) {
+    Error("frames needs a whole number of frames, got \"" + rest + "\"");
+    return true;
+  }
+  RunFrames(*count);
+  Ok(line);
+  return !engine_.App().IsQuitRequested();
+}
+
+bool HeadlessRunner::Wait(const std::string& rest, std::string_view line) {
+  const auto seconds = ParseFloat(rest);
+  if (!seconds || *seconds < 0) {
+    Error("wait needs a number of seconds, got \"" + rest + "\"");
+    return true;
+  }
+  RunFrames(std::lround(*seconds / frameSeconds_));
+  Ok(line);
+  return !engine_.App().IsQuitRequested();
+}
+
+bool HeadlessRunner::Call(const std::string& rest, std::string_view line) {
+  const auto split = SplitCommand(rest, 2);
+  std::string typeName, operationName;
+  if (!split || split->words.size() < 2 || !SplitMember(split->words[1], typeName, operationName)) {
+    Error("call needs PATH Component.Operation [ARG]");
+    return true;
+  }
+  SceneObject* object = engine_.GetWorld().FindPath(split->words[0]);
+  if (!object) {
+    Error("no object at \"" + split->words[0] + "\"");
+    return true;
+  }
+  Component* component = FindComponentByType(*object, typeName);
+  if (!component) {
+    Error("\"" + split->words[0] + "\" has no " + typeName);
+    return true;
+  }
+  const OperationInfo* operation = component->Type().FindOperation(operationName);
+  if (!operation) {
+    Error(typeName + " has no operation \"" + operationName + "\"");
+    return true;
+  }
+  const auto arg = ParseArg(operation->arg, split->rest);
+  if (!arg) {
+    Error(typeName + "." + operationName + " takes " + std::string(ArgKindName(operation->arg)) + ", got \"" +
+          split->rest + "\"");
+    return true;
+  }
+  if (InvokeOperation(*component, *operation, *arg)) Ok(line);
+  return !engine_.App().IsQuitRequested();
+}
+
+bool HeadlessRunner::Set(const std::string& rest, std::string_view line) {
+  const auto split = SplitCommand(rest, 2);
+  std::string typeName, fieldName;
+  if (!split || split->words.size() < 2 || !SplitMember(split->words[1], typeName, fieldName) || split->rest.empty()) {
+    Error("set needs PATH Component.field VALUE");
+    return true;
+  }
+  SceneObject* object = engine_.GetWorld().FindPath(split->words[0]);
+  if (!object) {
+    Error("no object at \"" + split->words[0] + "\"");
+    return true;
+  }
+  Component* component = FindComponentByType(*object, typeName);
+  if (!component) {
+    Error("\"" + split->words[0] + "\" has no " + typeName);
+    return true;
+  }
+  const FieldInfo* field = component->Type().FindField(fieldName);
+  if (!field) {
+    Error(typeName + " has no field \"" + fieldName + "\"");
+    return true;
+  }
+  // A value is JSON where it reads as JSON; anything else is taken as a bare string.
+  nlohmann::json value = nlohmann::json::parse(split->rest, nullptr, false);
+  if (value.is_discarded()) value = split->rest;
+  PathResolver resolver(engine_.GetWorld(), engine_.Scenes().Templates());
+  try {
+    field->codec->Load(field->In(*component), value, resolver);
+  } catch (const FieldError& error) {
+    Error(typeName + "." + fieldName + ": " + error.what());
+    return true;
+  }
+  Ok(line);
+  return true;
+}
+
+bool HeadlessRunner::Prefs(const std::string& rest) {
+  const auto split = SplitCommand(rest, 2);
+  if (!split || split->words.size() < 2 || (split->words[0] != "get" && split->words[0] != "set")) {
+    Error("prefs needs get KEY or set KEY VALUE");
+    return true;
+  }
+  const std::string& key = split->words[1];
+  if (split->words[0] == "set") {
+    const auto value = ParseInt32(split->rest);
+    if (!value) {
+      Error("prefs set needs a 32-bit integer value, got \"" + split->rest + "\"");
+      return true;
+    }
+    engine_.Prefs().SetInt(key, *value);
+  } else if (!split->rest.empty()) {
+    Error("prefs get takes only a KEY");
+    return true;
+  }
+  output_.Emit("prefs", {{"key", key}, {"value", engine_.Prefs().GetInt(key)}});
+  return true;
+}
+
+bool HeadlessRunner::Load(const std::string& rest, std::string_view line) {
+  const auto split = SplitCommand(rest, 1);
+  if (!split || split->words.size() != 1 || !split->rest.empty()) {
+    Error("load needs a SCENE name or build index");
+    return true;
+  }
+  // Between frames is the end of a frame, where loads happen.
+  engine_.GetWorld().RunDestructions();
+  if (engine_.Scenes().LoadNow(split->words[0])) Ok(line);
+  return true;
+}
+
+bool HeadlessRunner::Dump(const std::string& rest) {
+  const auto split = SplitCommand(rest, 1);
+  if (!split || !split->rest.empty()) {
+    Error("dump takes at most one PATH");
+    return true;
+  }
+  std::vector<SceneObject*> objects;
+  if (split->words.empty()) {
+    objects = engine_.GetWorld().SceneObjectsInOrder();
+  } else {
+    SceneObject* root = engine_.GetWorld().FindPath(split->words[0]);
+    if (!root) {
+      Error("no object at \"" + split->words[0] + "\"");
+      return true;
+    }
+    objects.push_back(root);
+    for (SceneObject* each : engine_.GetWorld().SceneObjectsInOrder())
+      if (each != root && each->transform.IsChildOf(root->transform)) objects.push_back(each);
+  }
+  nlohmann::json list = nlohmann::json::array();
+  for (const SceneObject* object : objects) list.push_back(DumpObject(*object));
+  output_.Emit("dump", {{"scene", engine_.Scenes().ActiveScene()},
+                {"timeScale", FloatToJson(engine_.Clock().TimeScale())},
+                {"masterVolume", FloatToJson(engine_.Audio().MasterVolume())},
+                {"objects", std::move(list)}});
+  return true;
+}
+
+}  // namespace rubble

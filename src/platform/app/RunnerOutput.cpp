@@ -1,0 +1,29 @@
+#include "platform/app/RunnerOutput.h"
+
+#include <ostream>
+
+#include "platform/core/GameClock.h"
+
+namespace rubble {
+
+void RunnerOutput::Emit(std::string_view key, const nlohmann::json& value) {
+  nlohmann::json line = nlohmann::json::object();
+  line["frame"] = clock_ ? clock_->FrameCount() : 0;
+  line["time"] = clock_ ? clock_->ElapsedTime() : 0.0;
+  line[std::string(key)] = value;
+  // Invalid UTF-8 in a name or a message must not end the run.
+  out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  out_.flush();
+}
+
+void RunnerOutput::Write(LogChannel channel, LogLevel level, std::string_view text) {
+  if (channel == LogChannel::StdOut) Emit("stdout", std::string(text));
+  else if (level == LogLevel::Error) Emit("error", std::string(text));
+  else Emit("log", std::string(level == LogLevel::Warning ? "warning: " : "") + std::string(text));
+}
+
+void RunnerOutput::OpenUrl(const std::string& url) { Emit("url", url); }
+
+void RunnerOutput::OnQuit() { Emit("quit", true); }
+
+}  // namespace rubble

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/AppShell.h"
+#include "platform/core/DebugLog.h"
+
+namespace rubble {
+
+class GameClock;
+
+/// The headless runner's output: one JSON object a line, each with "frame" and "time" (elapsed
+/// game time) and one more key. Debug-log lines become "log" (errors "error"), standard-output
+/// lines "stdout"; the app shell's URLs and quitting become "url" and "quit" lines.
+class RunnerOutput final : public LogSink, public AppBackend {
+public:
+  explicit RunnerOutput(std::ostream& out) : out_(out) {}
+
+  /// The clock the lines take their frame and time from (before one is set: frame 0, time 0).
+  void SetClock(const GameClock* clock) { clock_ = clock; }
+
+  /// Writes one line with `key` and `value`.
+  void Emit(std::string_view key, const nlohmann::json& value);
+
+  void Write(LogChannel channel, LogLevel level, std::string_view text) override;
+  void OpenUrl(const std::string& url) override;
+  void OnQuit() override;
+
+private:
+  std::ostream& out_;
+  const GameClock* clock_ = nullptr;
+};
+
+}  // namespace rubble

@@ -1,0 +1,16 @@
+#include "platform/core/GameClock.h"
+
+#include <algorithm>
+
+namespace rubble {
+
+void GameClock::BeginFrame(double realSeconds) {
+  const double real = std::clamp(realSeconds, 0.0, kMaxRealFrameTime);
+  const double scaled = real * timeScale_;
+  realFrameTime_ = static_cast<float>(real);
+  frameTime_ = static_cast<float>(scaled);
+  elapsed_ += scaled;
+  ++frameCount_;
+}
+
+}  // namespace rubble

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace rubble {
+
+/// A float as the shortest decimal that reads back to the same float, widened to double, so
+/// that 0.1f shows as 0.1 in JSON instead of 0.10000000149011612.
+double FloatToJson(float value);
+
+/// Whole text as a 32-bit integer; nullopt when it is not one or out of range.
+std::optional<int32_t> ParseInt32(std::string_view text);
+/// Whole text as a finite float; nullopt otherwise.
+std::optional<float> ParseFloat(std::string_view text);
+
+}  // namespace rubble

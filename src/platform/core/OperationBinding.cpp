@@ -1,0 +1,23 @@
+#include "platform/core/OperationBinding.h"
+
+#include "platform/core/CallbackBoundary.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Registry.h"
+
+namespace rubble {
+
+void OperationBinding::Invoke(DebugLog& log, const OpArg& value) const {
+  Component* receiver = target.Get();
+  if (!receiver) {
+    log.Error("Binding " + component + "." + operation + ": its target is empty or was destroyed");
+    return;
+  }
+  const OperationInfo* info = receiver->Type().FindOperation(operation);
+  if (!info) {
+    log.Error("Binding " + component + "." + operation + ": no such operation");
+    return;
+  }
+  RunGuarded(*receiver, operation, [&] { info->invoke(*receiver, value); });
+}
+
+}  // namespace rubble

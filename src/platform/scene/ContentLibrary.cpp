@@ -1,0 +1,89 @@
+#include "platform/scene/ContentLibrary.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/scene/ContentError.h"
+
+namespace rubble {
+namespace {
+
+// Line and column of a byte offset, for syntax errors.
+std::string Position(const std::string& text, std::size_t offset) {
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+bool IsSafeContentName(std::string_view name) {
+  if (name.empty()) return false;
+  std::size_t partStart = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || name[i] == '/') {
+      const std::string_view part = name.substr(partStart, i - partStart);
+      if (part.empty() || part == "." || part == "..") return false;
+      partStart = i + 1;
+      continue;
+    }
+    const char c = name[i];
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '-' || c == '.' || c == ' ';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+std::filesystem::path ContentLibrary::ScenePath(std::string_view name) const {
+  return root_ / "scenes" / (std::string(name) + ".json");
+}
+
+std::filesystem::path ContentLibrary::TemplatePath(std::string_view name) const {
+  return root_ / "templates" / (std::string(name) + ".json");
+}
+
+std::string ContentLibrary::Describe(const std::filesystem::path& path) const {
+  std::error_code ec;
+  const std::filesystem::path relative = std::filesystem::relative(path, root_, ec);
+  if (ec || relative.empty() || relative.native().starts_with("..")) return path.string();
+  return relative.generic_string();
+}
+
+nlohmann::json ContentLibrary::ReadJson(const std::filesystem::path& path) const {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ContentError(Describe(path) + ": cannot be read (missing?)");
+  std::stringstream buffer;
+  buffer << file.rdbuf();
+  const std::string text = buffer.str();
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& error) {
+    throw ContentError(Describe(path) + ": bad JSON at " + Position(text, error.byte > 0 ? error.byte - 1 : 0) +
+                       ": " + error.what());
+  }
+}
+
+void ContentLibrary::CheckFormat(const nlohmann::json& document, std::string_view format,
+                                 const std::filesystem::path& path) const {
+  if (!document.is_object()) throw ContentError(Describe(path) + ": expected a JSON object");
+  const auto found = document.find("format");
+  if (found == document.end() || !found->is_string() || found->get<std::string>() != format)
+    throw ContentError(Describe(path) + ": not a " + std::string(format) + " file (its \"format\" must be \"" +
+                       std::string(format) + "\")");
+  const auto version = document.find("version");
+  if (version == document.end() || !version->is_number_integer())
+    throw ContentError(Describe(path) + ": \"version\" is missing");
+  if (version->get<int>() != kFormatVersion)
+    throw ContentError(Describe(path) + ": version " + std::to_string(version->get<int>()) +
+                       " is not readable by this build (it reads version " + std::to_string(kFormatVersion) + ")");
+}
+
+}  // namespace rubble

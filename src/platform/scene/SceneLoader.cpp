@@ -1,0 +1,231 @@
+#include "platform/scene/SceneLoader.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/core/FieldTypes.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/scene/ContentError.h"
+#include "platform/scene/ContentLibrary.h"
+#include "platform/scene/TemplateLibrary.h"
+
+namespace rubble {
+namespace {
+
+const std::set<std::string, std::less<>> kObjectKeys = {"id",       "name",  "tag",        "active",   "persistent",
+                                                        "position", "rotation", "euler", "scale", "components",
+                                                        "children", "template"};
+const std::set<std::string, std::less<>> kComponentKeys = {"type", "enabled", "fields"};
+
+// One document being built: its objects by id, and the components whose fields come second.
+class DocumentBuild final : public ReferenceResolver {
+public:
+  DocumentBuild(World& world, const ContentLibrary& content, TemplateLibrary& templates,
+                const std::filesystem::path& file)
+      : world_(world), templates_(templates), file_(content.Describe(file)) {}
+
+  ~DocumentBuild() override {
+    // Whatever was built is discarded unless the build got through.
+    if (!kept_)
+      for (SceneObject* root : roots_) world_.DestroyNow(*root);
+  }
+
+  SceneObject& BuildObject(const nlohmann::json& spec, SceneObject* parent) {
+    if (!spec.is_object()) Fail(parent, "expected an object, got " + JsonKind(spec));
+    for (const auto& [key, value] : spec.items())
+      if (!kObjectKeys.contains(key)) Fail(parent, "unknown key \"" + key + "\" in an object");
+
+    SceneObject& object = MakeObject(spec, parent);
+    if (!parent) roots_.push_back(&object);
+    if (spec.contains("id")) {
+      const auto& id = spec["id"];
+      if (!id.is_number_integer()) Fail(&object, "\"id\" must be an integer");
+      if (!ids_.emplace(id.get<int64_t>(), &object).second) Fail(&object, "id " + id.dump() + " is used twice");
+    }
+    ApplyObjectKeys(spec, object, parent);
+
+    if (spec.contains("components")) {
+      const auto& components = spec["components"];
+      if (!components.is_array()) Fail(&object, "\"components\" must be a list");
+      for (const auto& component : components) BuildComponent(component, object);
+    }
+    if (spec.contains("children")) {
+      const auto& children = spec["children"];
+      if (!children.is_array()) Fail(&object, "\"children\" must be a list");
+      for (const auto& child : children) BuildObject(child, &object);
+    }
+    return object;
+  }
+
+  void SetFields() {
+    for (const Pending& pending : pending_) {
+      const TypeInfo& type = pending.component->Type();
+      for (const auto& [name, value] : pending.fields->items()) {
+        const FieldInfo* field = type.FindField(name);
+        if (!field) FailField(pending, name, "no such field");
+        if (field->use == FieldUse::Runtime) FailField(pending, name, "is run-time state and cannot be set in content");
+        try {
+          field->codec->Load(field->In(*pending.component), value, *this);
+        } catch (const FieldError& error) {
+          FailField(pending, name, error.what());
+        } catch (const ContentError& error) {
+          FailField(pending, name, error.what());
+        }
+      }
+    }
+  }
+
+  SceneObject& ResolveObject(const nlohmann::json& value) override {
+    if (value.is_object() && value.contains("ref")) {
+      const auto& id = value["ref"];
+      if (!id.is_number_integer()) throw FieldError("\"ref\" must be an integer id");
+      const auto found = ids_.find(id.get<int64_t>());
+      if (found == ids_.end()) throw FieldError("reference to unknown id " + id.dump());
+      return *found->second;
+    }
+    if (value.is_object() && value.contains("template")) {
+      SceneObject& root = Template(value["template"]);
+      if (!value.contains("path")) return root;
+      if (!value["path"].is_string()) throw FieldError("\"path\" must be a string");
+      Transform* inner = root.transform.Find(value["path"].get<std::string>());
+      if (!inner) throw FieldError("template has no object at \"" + value["path"].get<std::string>() + "\"");
+      return inner->Owner();
+    }
+    throw FieldError("a reference is null, {\"ref\": id} or {\"template\": name}, got " + value.dump());
+  }
+
+  const std::vector<SceneObject*>& Roots() const { return roots_; }
+  void Keep() { kept_ = true; }
+  [[noreturn]] void FailDocument(const std::string& detail) const { throw ContentError(file_ + ": " + detail); }
+
+private:
+  struct Pending {
+    const nlohmann::json* fields;
+    Component* component;
+    SceneObject* object;
+  };
+
+  SceneObject& MakeObject(const nlohmann::json& spec, SceneObject* parent) {
+    std::string name = "Object";
+    if (spec.contains("name")) {
+      if (!spec["name"].is_string()) Fail(parent, "\"name\" must be a string");
+      name = spec["name"].get<std::string>();
+    }
+    if (!spec.contains("template")) return world_.CreateStagedObject(std::move(name), parent);
+    SceneObject* original = nullptr;
+    try {
+      original = &Template(spec["template"]);
+    } catch (const FieldError& error) {
+      Fail(parent, "object \"" + name + "\": " + error.what());
+    }
+    SceneObject& copy = world_.CloneStaged(*original, parent);
+    if (spec.contains("name")) copy.SetName(std::move(name));
+    return copy;
+  }
+
+  SceneObject& Template(const nlohmann::json& name) {
+    if (!name.is_string() || !IsSafeContentName(name.get<std::string>()))
+      throw FieldError("bad template name " + name.dump());
+    try {
+      return templates_.Get(name.get<std::string>());
+    } catch (const ContentError& error) {
+      throw FieldError("template \"" + name.get<std::string>() + "\" cannot be used: " + error.what());
+    }
+  }
+
+  void ApplyObjectKeys(const nlohmann::json& spec, SceneObject& object, SceneObject* parent) {
+    try {
+      if (spec.contains("tag")) object.SetTag(fieldjson::ToString(spec["tag"]));
+      if (spec.contains("active")) object.SetActive(fieldjson::ToBool(spec["active"]));
+      if (spec.contains("persistent")) {
+        if (parent) Fail(&object, "only a root object can be persistent");
+        object.SetPersistent(fieldjson::ToBool(spec["persistent"]));
+      }
+      Transform& transform = object.transform;
+      if (spec.contains("position")) transform.SetLocalPosition(fieldjson::ToVec3(spec["position"]));
+      if (spec.contains("rotation") && spec.contains("euler")) Fail(&object, "give \"rotation\" or \"euler\", not both");
+      if (spec.contains("rotation")) transform.SetLocalRotation(fieldjson::ToQuat(spec["rotation"]));
+      if (spec.contains("euler")) transform.SetLocalRotation(EulerDegrees(fieldjson::ToVec3(spec["euler"])));
+      if (spec.contains("scale")) transform.SetLocalScale(fieldjson::ToVec3(spec["scale"]));
+    } catch (const FieldError& error) {
+      Fail(&object, error.what());
+    }
+  }
+
+  void BuildComponent(const nlohmann::json& spec, SceneObject& object) {
+    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+      Fail(&object, "a component is {\"type\": name, \"fields\": {...}}");
+    for (const auto& [key, value] : spec.items())
+      if (!kComponentKeys.contains(key)) Fail(&object, "unknown key \"" + key + "\" in a component");
+    const std::string typeName = spec["type"].get<std::string>();
+    const TypeInfo* type = ComponentRegistry::Global().Find(typeName);
+    if (!type) Fail(&object, "unknown component type \"" + typeName + "\"");
+    if (type->IsAbstract()) Fail(&object, "component type \"" + typeName + "\" is abstract");
+    Component& component = object.AddComponent(*type);
+    if (spec.contains("enabled")) {
+      if (!spec["enabled"].is_boolean()) Fail(&object, "component " + typeName + ": \"enabled\" must be true or false");
+      component.SetEnabled(spec["enabled"].get<bool>());
+    }
+    if (spec.contains("fields")) {
+      if (!spec["fields"].is_object()) Fail(&object, "component " + typeName + ": \"fields\" must be an object");
+      pending_.push_back({&spec["fields"], &component, &object});
+    }
+  }
+
+  std::string Describe(const SceneObject* object) const {
+    if (!object) return "";
+    std::string text = "object \"" + object->Path() + "\"";
+    for (const auto& [id, each] : ids_)
+      if (each == object) return text + " (id " + std::to_string(id) + ")";
+    return text;
+  }
+
+  [[noreturn]] void Fail(const SceneObject* object, const std::string& detail) const {
+    const std::string where = Describe(object);
+    throw ContentError(file_ + ": " + (where.empty() ? "" : where + ": ") + detail);
+  }
+
+  [[noreturn]] void FailField(const Pending& pending, const std::string& field, const std::string& detail) const {
+    throw ContentError(file_ + ": " + Describe(pending.object) + ", component " + pending.component->Type().Name() +
+                       ", field \"" + field + "\": " + detail);
+  }
+
+  World& world_;
+  TemplateLibrary& templates_;
+  std::string file_;
+  std::map<int64_t, SceneObject*> ids_;
+  std::vector<Pending> pending_;
+  std::vector<SceneObject*> roots_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+std::vector<SceneObject*> SceneLoader::BuildScene(const nlohmann::json& document, const std::filesystem::path& file) {
+  content_.CheckFormat(document, "rubble-scene", file);
+  DocumentBuild build(world_, content_, templates_, file);
+  const auto objects = document.find("objects");
+  if (objects == document.end() || !objects->is_array()) build.FailDocument("\"objects\" must be a list");
+  for (const auto& spec : *objects) build.BuildObject(spec, nullptr);
+  build.SetFields();
+  build.Keep();
+  return build.Roots();
+}
+
+SceneObject& SceneLoader::BuildTemplate(const nlohmann::json& document, const std::filesystem::path& file,
+                                        const std::function<void(SceneObject&)>& objectsMade) {
+  content_.CheckFormat(document, "rubble-template", file);
+  DocumentBuild build(world_, content_, templates_, file);
+  const auto root = document.find("root");
+  if (root == document.end() || !root->is_object()) build.FailDocument("\"root\" must be an object");
+  SceneObject& made = build.BuildObject(*root, nullptr);
+  objectsMade(made);
+  build.SetFields();
+  build.Keep();
+  return made;
+}
+
+}  // namespace rubble

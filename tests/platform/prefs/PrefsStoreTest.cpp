@@ -1,0 +1,402 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include "platform/core/DebugLog.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rubble {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Settings = std::vector<std::pair<std::string, int32_t>>;
+
+std::string ReadBytes(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) return {};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::ifstream in(file, std::ios::binary);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Builds a database the way an old or foreign file might look, without going through the store.
+void MakeDatabase(const fs::path& file, const std::vector<std::string>& statements) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  for (const std::string& sql : statements)
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+std::optional<int64_t> ReadFromDisk(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::optional<int64_t> value;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &select, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(select, 1, key.c_str(), static_cast<int>(key.size()), nullptr) == SQLITE_OK &&
+        sqlite3_step(select) == SQLITE_ROW)
+      value = sqlite3_column_int64(select, 0);
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+std::vector<fs::path> AsideCopies(const fs::path& file) {
+  std::vector<fs::path> copies;
+  const std::string prefix = file.filename().string() + ".damaged-";
+  for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path()))
+    if (entry.path().filename().string().starts_with(prefix)) copies.push_back(entry.path());
+  return copies;
+}
+
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    names.push_back(fs::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& test) {
+  return test.param.name;
+}
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+  PrefsStoreTest() { log.AddSink(sink); }
+
+  ~PrefsStoreTest() override {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, ec))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(folder, ec);
+  }
+
+  static fs::path MakeFolder() {
+    std::random_device random;
+    fs::path made = fs::temp_directory_path() /
+                    ("rubble-prefs-" + std::to_string(getpid()) + "-" + std::to_string(random()) + std::to_string(random()));
+    fs::create_directories(made);
+    return made;
+  }
+
+  std::size_t Errors() const { return sink.Count(LogLevel::Error); }
+
+  fs::path folder = MakeFolder();
+  fs::path file = folder / "data" / "prefs.sqlite";
+  MemoryLogSink sink;
+  DebugLog log;
+};
+
+TEST_F(PrefsStoreTest, ReadsBackEveryWriteAndKeepsItAcrossReopening) {
+  const std::string injection = "x'); DROP TABLE prefs; --";
+  const Settings writes = {{"volume", 7},
+                           {"volume", -3},
+                           {"Volume", 12},
+                           {"lowest", std::numeric_limits<int32_t>::min()},
+                           {"highest", std::numeric_limits<int32_t>::max()},
+                           {injection, 5},
+                           {"", 9},
+                           {"na\xC3\xAFve \"key\" %s ?1", 4}};
+  const Settings expected = {{"volume", -3},
+                             {"Volume", 12},
+                             {"VOLUME", 0},
+                             {"lowest", std::numeric_limits<int32_t>::min()},
+                             {"highest", std::numeric_limits<int32_t>::max()},
+                             {injection, 5},
+                             {"x", 0},
+                             {"", 9},
+                             {"na\xC3\xAFve \"key\" %s ?1", 4},
+                             {"never written", 0}};
+  {
+    PrefsStore store(file, log);
+    ASSERT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.File(), file);
+    EXPECT_EQ(store.GetInt("volume"), 0);
+    for (const auto& [key, value] : writes) store.SetInt(key, value);
+    for (const auto& [key, value] : expected) EXPECT_EQ(store.GetInt(key), value) << "key: " << key;
+  }
+  PrefsStore reopened(file, log);
+  EXPECT_TRUE(reopened.IsPersistent());
+  for (const auto& [key, value] : expected) EXPECT_EQ(reopened.GetInt(key), value) << "after reopening, key: " << key;
+  EXPECT_EQ(Errors(), 0u);
+}
+
+TEST_F(PrefsStoreTest, EachWriteIsOnDiskWhileTheStoreIsStillOpen) {
+  PrefsStore store(file, log);
+  store.SetInt("volume", 7);
+  EXPECT_EQ(ReadFromDisk(file, "volume"), 7);
+  store.SetInt("volume", -8);
+  EXPECT_EQ(ReadFromDisk(file, "volume"), -8);
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  const char* reason;  // part of the reported line that says what was wrong
+  Settings kept;       // readable settings that are carried into the fresh store
+  bool needsNonRoot = false;
+};
+
+class PrefsStoreDamageTest : public PrefsStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+const DamageCase kDamageCases[] = {
+    {"NotADatabase",
+     [](const fs::path& file) { WriteBytes(file, "volume=7\n" + std::string(5000, '\x7f')); },
+     "not a database",
+     {}},
+    {"TableOfAnotherShape",
+     [](const fs::path& file) {
+       MakeDatabase(file, {"CREATE TABLE prefs(name TEXT, score REAL)", "INSERT INTO prefs VALUES('volume', 0.5)"});
+     },
+     "another shape",
+     {}},
+    {"CorruptPages",
+     [](const fs::path& file) {
+       MakeDatabase(file, {"CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO prefs SELECT printf('setting-number-%06d', i), i FROM n"});
+       std::string bytes = ReadBytes(file);
+       ASSERT_GT(bytes.size(), 8u * 4096u);
+       std::fill(bytes.begin() + 3 * 4096, bytes.begin() + 5 * 4096, '\x5a');
+       WriteBytes(file, bytes);
+     },
+     "malformed",
+     {}},
+    {"ValuesThatAreNotInt32",
+     [](const fs::path& file) {
+       MakeDatabase(file, {"CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                           "INSERT INTO prefs VALUES('volume', 'loud'), ('speed', 3), ('big', 5000000000)"});
+     },
+     "not 32-bit integers",
+     {{"speed", 3}}},
+    {"ReadOnlyFile",
+     [](const fs::path& file) {
+       MakeDatabase(file, {"CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                           "INSERT INTO prefs VALUES('speed', 3)"});
+       fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+     },
+     "read-only",
+     {{"speed", 3}},
+     true},
+};
+
+TEST_P(PrefsStoreDamageTest, IsReportedOnceMovedAsideAndReplacedByAWorkingStore) {
+  const DamageCase& damage = GetParam();
+  if (damage.needsNonRoot && IsRoot()) GTEST_SKIP() << "root ignores file permissions";
+  fs::create_directories(file.parent_path());
+  damage.make(file);
+  const std::string original = ReadBytes(file);
+  ASSERT_FALSE(original.empty());
+  {
+    PrefsStore store(file, log);
+    EXPECT_TRUE(store.IsPersistent());
+    ASSERT_EQ(Errors(), 1u);
+    EXPECT_TRUE(sink.Contains(damage.reason, LogLevel::Error)) << sink.lines[0].text;
+    const std::vector<fs::path> copies = AsideCopies(file);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies[0]), original);
+    EXPECT_TRUE(sink.Contains(file.string(), LogLevel::Error));
+    EXPECT_TRUE(sink.Contains(copies[0].string(), LogLevel::Error));
+    for (const auto& [key, value] : damage.kept) EXPECT_EQ(store.GetInt(key), value) << key;
+    store.SetInt("after", 11);
+  }
+  PrefsStore reopened(file, log);
+  EXPECT_TRUE(reopened.IsPersistent());
+  EXPECT_EQ(reopened.GetInt("after"), 11);
+  for (const auto& [key, value] : damage.kept) EXPECT_EQ(reopened.GetInt(key), value) << "after reopening: " << key;
+  EXPECT_EQ(Errors(), 1u);
+  EXPECT_EQ(AsideCopies(file).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrefsStoreDamageTest, ::testing::ValuesIn(kDamageCases), CaseName<DamageCase>);
+
+TEST_F(PrefsStoreTest, ASecondDamagedFileDoesNotReplaceTheFirstCopy) {
+  fs::create_directories(file.parent_path());
+  const std::vector<std::string> garbage = {std::string(700, 'a'), std::string(900, 'b')};
+  for (const std::string& bytes : garbage) {
+    WriteBytes(file, bytes);
+    PrefsStore store(file, log);
+    EXPECT_TRUE(store.IsPersistent());
+  }
+  std::vector<std::string> copies;
+  for (const fs::path& copy : AsideCopies(file)) copies.push_back(ReadBytes(copy));
+  std::sort(copies.begin(), copies.end());
+  EXPECT_EQ(copies, garbage);
+  EXPECT_EQ(Errors(), 2u);
+}
+
+TEST_F(PrefsStoreTest, DamageFoundWhileSavingKeepsEverySettingOfTheRun) {
+  const std::string garbage(8192, '\x5a');
+  {
+    PrefsStore store(file, log);
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    WriteBytes(file, garbage);
+    store.SetInt("c", 3);
+    EXPECT_TRUE(store.IsPersistent());
+    ASSERT_EQ(Errors(), 1u);
+    const std::vector<fs::path> copies = AsideCopies(file);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies[0]), garbage);
+    EXPECT_TRUE(sink.Contains(copies[0].string(), LogLevel::Error));
+    store.SetInt("d", 4);
+  }
+  PrefsStore reopened(file, log);
+  for (const auto& [key, value] : Settings{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}})
+    EXPECT_EQ(reopened.GetInt(key), value) << key;
+  EXPECT_EQ(Errors(), 1u);
+}
+
+struct UnusableCase {
+  const char* name;
+  // Prepares the folder and returns the path to give the store.
+  std::function<fs::path(const fs::path& folder)> make;
+  bool needsNonRoot = false;
+};
+
+class PrefsStoreUnusableTest : public PrefsStoreTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+const UnusableCase kUnusableCases[] = {
+    {"PathIsAFolder",
+     [](const fs::path& folder) {
+       fs::create_directories(folder / "prefs.sqlite" / "inside");
+       return folder / "prefs.sqlite";
+     }},
+    {"FolderIsAFile",
+     [](const fs::path& folder) {
+       WriteBytes(folder / "blocker", "not a folder");
+       return folder / "blocker" / "prefs.sqlite";
+     }},
+    {"ReadOnlyFolder",
+     [](const fs::path& folder) {
+       fs::create_directories(folder / "locked");
+       fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+       return folder / "locked" / "prefs.sqlite";
+     },
+     true},
+};
+
+TEST_P(PrefsStoreUnusableTest, IsReportedOnceAndKeepsSettingsInMemory) {
+  const UnusableCase& unusable = GetParam();
+  if (unusable.needsNonRoot && IsRoot()) GTEST_SKIP() << "root ignores folder permissions";
+  const fs::path path = unusable.make(folder);
+  const std::vector<std::string> before = Listing(folder);
+
+  PrefsStore store(path, log);
+  EXPECT_FALSE(store.IsPersistent());
+  ASSERT_EQ(Errors(), 1u);
+  EXPECT_TRUE(sink.Contains(path.string(), LogLevel::Error));
+  store.SetInt("volume", 7);
+  store.SetInt("volume", 9);
+  store.SetInt("speed", -2);
+  EXPECT_EQ(store.GetInt("volume"), 9);
+  EXPECT_EQ(store.GetInt("speed"), -2);
+  EXPECT_EQ(store.GetInt("missing"), 0);
+  EXPECT_EQ(Errors(), 1u);
+  EXPECT_EQ(Listing(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PrefsStoreUnusableTest, ::testing::ValuesIn(kUnusableCases), CaseName<UnusableCase>);
+
+TEST_F(PrefsStoreTest, RefusedWritesAreReportedOnceAndSavedWithTheNextWriteThatWorks) {
+  if (IsRoot()) GTEST_SKIP() << "root ignores folder permissions";
+  const fs::path locked = file.parent_path();
+  {
+    PrefsStore store(file, log);
+    store.SetInt("a", 1);
+  }
+  PrefsStore store(file, log);
+  ASSERT_TRUE(store.IsPersistent());
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  store.SetInt("a", 2);
+  store.SetInt("b", 3);
+  EXPECT_EQ(store.GetInt("a"), 2);
+  EXPECT_EQ(store.GetInt("b"), 3);
+  EXPECT_EQ(Errors(), 1u);
+  EXPECT_EQ(ReadFromDisk(file, "a"), 1);
+
+  fs::permissions(locked, fs::perms::owner_all);
+  store.SetInt("c", 4);
+  for (const auto& [key, value] : Settings{{"a", 2}, {"b", 3}, {"c", 4}})
+    EXPECT_EQ(ReadFromDisk(file, key), value) << key;
+  EXPECT_EQ(Errors(), 1u);
+}
+
+class ScopedEnv {
+public:
+  explicit ScopedEnv(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) saved_ = value;
+  }
+  ~ScopedEnv() { Set(saved_ ? saved_->c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  void Set(const char* value) const {
+    if (value != nullptr)
+      setenv(name_, value, 1);
+    else
+      unsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(DefaultDataFolderTest, PrefersXdgThenHomeThenTheCurrentFolder) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    fs::path expected;
+  };
+  const fs::path here = fs::current_path();
+  const Case cases[] = {
+      {"/srv/data", "/home/player", "/srv/data/rubble"},
+      {"", "/home/player", "/home/player/.local/share/rubble"},
+      {nullptr, "/home/player", "/home/player/.local/share/rubble"},
+      {nullptr, "", here / "rubble-data"},
+      {nullptr, nullptr, here / "rubble-data"},
+  };
+  const ScopedEnv xdg("XDG_DATA_HOME");
+  const ScopedEnv home("HOME");
+  for (const Case& c : cases) {
+    xdg.Set(c.xdg);
+    home.Set(c.home);
+    const std::string label = std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
+                              " HOME=" + (c.home ? c.home : "(unset)");
+    EXPECT_EQ(DefaultDataFolder(), c.expected) << label;
+    EXPECT_EQ(DefaultPrefsFile(), c.expected / "prefs.sqlite") << label;
+  }
+}
+
+}  // namespace
+}  // namespace rubble
