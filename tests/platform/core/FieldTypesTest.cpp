@@ -1,0 +1,39 @@
+#include <gmock/gmock.h>
+
+#include "support/EngineFixture.h"
+
+namespace rubble::test {
+namespace {
+
+TEST(AnimationCurveTest, HermiteBetweenKeysAndClampedOutside) {
+  // A smooth rise from 0 to 1 with flat ends is the smoothstep curve.
+  const AnimationCurve ease({{0, 0, 0, 0}, {1, 1, 0, 0}});
+  const AnimationCurve line = AnimationCurve::Linear(0, 2, 1, 4);
+  struct Case {
+    const AnimationCurve* curve;
+    float time;
+    float value;
+  };
+  for (const Case& c : {Case{&ease, -1, 0}, Case{&ease, 0.25f, 0.15625f}, Case{&ease, 0.5f, 0.5f},
+                        Case{&ease, 2, 1}, Case{&line, 0.5f, 3}, Case{&line, 0.75f, 3.5f}, Case{&line, 5, 4}})
+    EXPECT_NEAR(c.curve->Evaluate(c.time), c.value, 1e-5) << "at " << c.time;
+  EXPECT_EQ(AnimationCurve().Evaluate(0.5f), 0);
+}
+
+TEST(FieldValuesTest, ColoursRotationsAndNumbersReadFromContent) {
+  EXPECT_EQ(fieldjson::ToVec4("#ff800000"), glm::vec4(1, 128 / 255.0f, 0, 0));
+  EXPECT_EQ(fieldjson::ToVec4("#000000"), glm::vec4(0, 0, 0, 1));
+  EXPECT_THROW(fieldjson::ToVec4("#12345g"), FieldError);
+
+  const glm::quat turned = fieldjson::ToQuat({0, 0, 0, 2});
+  EXPECT_FLOAT_EQ(turned.w, 1) << "rotations are normalised";
+  EXPECT_THROW(fieldjson::ToQuat({0, 0, 0, 0}), FieldError);
+
+  EXPECT_THROW(fieldjson::ToInt(3.5), FieldError);
+  EXPECT_THROW(fieldjson::ToInt(int64_t{1} << 40), FieldError);
+  EXPECT_EQ(fieldjson::ToFloat(2), 2.0f) << "whole numbers are floats too";
+  EXPECT_EQ(fieldjson::FromFloat(0.1f).get<double>(), 0.1) << "floats show their shortest form";
+}
+
+}  // namespace
+}  // namespace rubble::test
