@@ -1,6 +1,5 @@
 #include "platform/core/OpArg.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <nlohmann/json.hpp>

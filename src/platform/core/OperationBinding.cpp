@@ -1,7 +1,7 @@
 #include "platform/core/OperationBinding.h"
 
-#include "platform/core/CallbackBoundary.h"
 #include "platform/core/DebugLog.h"
+#include "platform/core/Operations.h"
 #include "platform/core/Registry.h"
 
 namespace rubble {
@@ -17,7 +17,7 @@ void OperationBinding::Invoke(DebugLog& log, const OpArg& value) const {
     log.Error("Binding " + component + "." + operation + ": no such operation");
     return;
   }
-  RunGuarded(*receiver, operation, [&] { info->invoke(*receiver, value); });
+  InvokeOperation(*receiver, *info, value);
 }
 
 }  // namespace rubble

@@ -6,6 +6,7 @@
 #include "platform/core/CallbackBoundary.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/GameClock.h"
+#include "platform/core/Operations.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -122,7 +123,7 @@ void RoutineScheduler::Resume() {
   for (std::size_t i = 0; i < dueCalls_.size(); ++i) {
     const Call call = dueCalls_[i];
     if (!call.owner) continue;
-    RunGuarded(*call.owner, call.operation->name, [&] { call.operation->invoke(*call.owner, OpArg{}); });
+    InvokeOperation(*call.owner, *call.operation, OpArg{});
   }
   dueCalls_.clear();
 }
