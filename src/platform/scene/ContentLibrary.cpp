@@ -79,8 +79,8 @@ void ContentLibrary::CheckFormat(const nlohmann::json& document, std::string_vie
     throw ContentError(Describe(path) + ": not a " + std::string(format) + " file (its \"format\" must be \"" +
                        std::string(format) + "\")");
   const auto version = document.find("version");
-  if (version == document.end() || !version->is_number_integer())
-    throw ContentError(Describe(path) + ": \"version\" is missing");
+  if (version == document.end()) throw ContentError(Describe(path) + ": \"version\" is missing");
+  if (!version->is_number_integer()) throw ContentError(Describe(path) + ": \"version\" must be a whole number");
   if (version->get<int>() != kFormatVersion)
     throw ContentError(Describe(path) + ": version " + std::to_string(version->get<int>()) +
                        " is not readable by this build (it reads version " + std::to_string(kFormatVersion) + ")");

@@ -35,7 +35,7 @@ private:
 };
 
 /// Whether a content name is safe to turn into a path below the content root: letters,
-/// digits, '_', '-', '.', and '/' between parts, with no empty, "." or ".." part.
+/// digits, spaces, '_', '-', '.', and '/' between parts, with no empty, "." or ".." part.
 bool IsSafeContentName(std::string_view name);
 
 }  // namespace rubble

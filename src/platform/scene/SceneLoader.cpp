@@ -35,11 +35,12 @@ public:
 
   SceneObject& BuildObject(const nlohmann::json& spec, SceneObject* parent) {
     if (!spec.is_object()) Fail(parent, "expected an object, got " + JsonKind(spec));
-    for (const auto& [key, value] : spec.items())
-      if (!kObjectKeys.contains(key)) Fail(parent, "unknown key \"" + key + "\" in an object");
 
     SceneObject& object = MakeObject(spec, parent);
     if (!parent) roots_.push_back(&object);
+    // Checked once the object exists, so the message names the object that has the key.
+    for (const auto& [key, value] : spec.items())
+      if (!kObjectKeys.contains(key)) Fail(&object, "unknown key \"" + key + "\" in an object");
     if (spec.contains("id")) {
       const auto& id = spec["id"];
       if (!id.is_number_integer()) Fail(&object, "\"id\" must be an integer");
@@ -121,6 +122,11 @@ private:
     } catch (const FieldError& error) {
       Fail(parent, "object \"" + name + "\": " + error.what());
     }
+    // A template whose fields are still being set is handed out for references only: a copy
+    // of it now would miss the fields not set yet.
+    if (!templates_.IsLoaded(spec["template"].get<std::string>()))
+      Fail(parent, "object \"" + name + "\": template " + spec["template"].dump() +
+                       " is only half loaded here (its references lead back to this copy), so it cannot be copied");
     SceneObject& copy = world_.CloneStaged(*original, parent);
     if (spec.contains("name")) copy.SetName(std::move(name));
     return copy;
@@ -137,21 +143,26 @@ private:
   }
 
   void ApplyObjectKeys(const nlohmann::json& spec, SceneObject& object, SceneObject* parent) {
+    std::string key;  // the key being read, for the message
+    const auto has = [&](const char* name) {
+      key = name;
+      return spec.contains(name);
+    };
     try {
-      if (spec.contains("tag")) object.SetTag(fieldjson::ToString(spec["tag"]));
-      if (spec.contains("active")) object.SetActive(fieldjson::ToBool(spec["active"]));
-      if (spec.contains("persistent")) {
+      if (has("tag")) object.SetTag(fieldjson::ToString(spec["tag"]));
+      if (has("active")) object.SetActive(fieldjson::ToBool(spec["active"]));
+      if (has("persistent")) {
         if (parent) Fail(&object, "only a root object can be persistent");
         object.SetPersistent(fieldjson::ToBool(spec["persistent"]));
       }
       Transform& transform = object.transform;
-      if (spec.contains("position")) transform.SetLocalPosition(fieldjson::ToVec3(spec["position"]));
+      if (has("position")) transform.SetLocalPosition(fieldjson::ToVec3(spec["position"]));
       if (spec.contains("rotation") && spec.contains("euler")) Fail(&object, "give \"rotation\" or \"euler\", not both");
-      if (spec.contains("rotation")) transform.SetLocalRotation(fieldjson::ToQuat(spec["rotation"]));
-      if (spec.contains("euler")) transform.SetLocalRotation(EulerDegrees(fieldjson::ToVec3(spec["euler"])));
-      if (spec.contains("scale")) transform.SetLocalScale(fieldjson::ToVec3(spec["scale"]));
+      if (has("rotation")) transform.SetLocalRotation(fieldjson::ToQuat(spec["rotation"]));
+      if (has("euler")) transform.SetLocalRotation(EulerDegrees(fieldjson::ToVec3(spec["euler"])));
+      if (has("scale")) transform.SetLocalScale(fieldjson::ToVec3(spec["scale"]));
     } catch (const FieldError& error) {
-      Fail(&object, error.what());
+      Fail(&object, "\"" + key + "\": " + error.what());
     }
   }
 

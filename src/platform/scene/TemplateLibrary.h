@@ -14,7 +14,9 @@ class World;
 
 /// The templates of the content, loaded on first use into the world's template store and kept
 /// there across scene loads. Templates may refer to each other, also in a circle; a template
-/// that contains an instance of itself is refused.
+/// that contains a copy of itself is refused, and so is a copy of a template made while its
+/// own fields are still being set (a circle of a reference one way and a copy the other),
+/// since that copy would miss the values not yet set.
 class TemplateLibrary {
 public:
   TemplateLibrary(World& world, const ContentLibrary& content) : world_(world), content_(content) {}

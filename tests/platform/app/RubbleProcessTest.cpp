@@ -1,0 +1,206 @@
+// The `rubble` binary run as a separate process, the way scripts and tools drive it.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/EngineFixture.h"
+
+extern char** environ;
+
+namespace rubble::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+  int exitCode = -1;
+  std::vector<json> lines;  // standard output, one JSON object a line
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string PayloadKey(const json& line) {
+  for (const auto& [key, value] : line.items())
+    if (key != "frame" && key != "time") return key;
+  return "";
+}
+
+std::vector<std::string> ErrorsOf(const Outcome& outcome) {
+  std::vector<std::string> errors;
+  for (const json& line : outcome.lines)
+    if (line.contains("error")) errors.push_back(line["error"]);
+  return errors;
+}
+
+class RubbleProcessTest : public ::testing::Test {
+protected:
+  /// Runs the binary with `args`, standard input read from `input` (none: empty), and waits.
+  Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+    const fs::path in = folder.Write("stdin.txt", input);
+    const fs::path out = folder.Path() / "stdout.txt";
+    const fs::path err = folder.Path() / "stderr.txt";
+    std::vector<std::string> all = {RUBBLE_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome outcome;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << RUBBLE_BINARY << ": error " << spawned;
+      return outcome;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = ReadFile(out);
+    outcome.err = ReadFile(err);
+    std::istringstream lines(outcome.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const json parsed = json::parse(line, nullptr, false);
+      EXPECT_TRUE(parsed.is_object() && parsed.size() == 3 && parsed.contains("frame") && parsed.contains("time"))
+          << line;
+      outcome.lines.push_back(parsed);
+    }
+    return outcome;
+  }
+
+  /// A headless run on the test content with stored settings in the test's folder.
+  std::vector<std::string> Headless(std::vector<std::string> more = {}) const {
+    std::vector<std::string> args = {"--headless", "--content", TestContentRoot().string(), "--prefs", prefs.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  TempFolder folder;
+  fs::path prefs = folder.Path() / "data" / "prefs.sqlite";
+};
+
+TEST_F(RubbleProcessTest, AnswersAScriptFileAndStopsAtQuit) {
+  const fs::path script = folder.Write("script.txt", "# warm up\nframes 2\n\ndump\nquit\nframes 5\n");
+  const Outcome run = Run(Headless({"--script", script.string()}), "frames 50\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.lines.size(), 3u) << run.out;
+  EXPECT_EQ(run.lines[0]["ok"], "frames 2");
+  const json& dump = run.lines[1]["dump"];
+  EXPECT_EQ(run.lines[1]["frame"], 2);
+  EXPECT_EQ(dump["scene"], "Plain");
+  ASSERT_EQ(dump["objects"].size(), 2u) << dump;
+  EXPECT_EQ(dump["objects"][1]["path"], "Ground/Stone");
+  EXPECT_EQ(run.lines[2]["ok"], "quit");
+}
+
+TEST_F(RubbleProcessTest, AnswersStandardInputUntilItEnds) {
+  const Outcome run = Run(Headless({"--scene", "Plain"}), "frames 3\nnonsense\nframes 1");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.lines.size(), 3u) << run.out;
+  EXPECT_EQ(run.lines[0]["ok"], "frames 3");
+  EXPECT_EQ(PayloadKey(run.lines[1]), "error");
+  EXPECT_EQ(run.lines[2]["ok"], "frames 1");
+  EXPECT_EQ(run.lines[2]["frame"], 4);
+}
+
+TEST_F(RubbleProcessTest, WaitCountsFramesAtTheGivenFrameRate) {
+  const Outcome run = Run(Headless({"--fps", "30"}), "wait 1\nwait 0.5\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.lines.size(), 2u) << run.out;
+  EXPECT_EQ(run.lines[0]["ok"], "wait 1");
+  EXPECT_EQ(run.lines[0]["frame"], 30);
+  EXPECT_NEAR(run.lines[0]["time"].get<double>(), 1.0, 1e-5);
+  EXPECT_EQ(run.lines[1]["frame"], 45);
+}
+
+TEST_F(RubbleProcessTest, StoredSettingsOutliveTheProcess) {
+  Outcome run = Run(Headless(), "prefs set best 42\nprefs set \"sound on\" 1\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ErrorsOf(run), std::vector<std::string>{});
+  ASSERT_TRUE(fs::exists(prefs));
+
+  run = Run(Headless(), "prefs get best\nprefs get \"sound on\"\nprefs get never\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.lines.size(), 3u) << run.out;
+  EXPECT_EQ(run.lines[0]["prefs"], json({{"key", "best"}, {"value", 42}}));
+  EXPECT_EQ(run.lines[1]["prefs"], json({{"key", "sound on"}, {"value", 1}}));
+  EXPECT_EQ(run.lines[2]["prefs"], json({{"key", "never"}, {"value", 0}}));
+}
+
+TEST_F(RubbleProcessTest, ADamagedSettingsFileIsReportedOnceMovedAsideAndReplaced) {
+  const std::string garbage = "best=42\n" + std::string(6000, '\x5a');
+  folder.Write("data/prefs.sqlite", garbage);
+
+  Outcome run = Run(Headless(), "prefs get best\nprefs set best 3\nframes 1\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> errors = ErrorsOf(run);
+  ASSERT_EQ(errors.size(), 1u) << run.out;
+  EXPECT_NE(errors[0].find(prefs.string()), std::string::npos) << errors[0];
+  ASSERT_EQ(run.lines.size(), 4u) << run.out;
+  EXPECT_EQ(run.lines[1]["prefs"]["value"], 0);
+  EXPECT_EQ(run.lines[2]["prefs"]["value"], 3);
+  EXPECT_EQ(run.lines[3]["ok"], "frames 1");
+
+  std::vector<fs::path> aside;
+  for (const auto& entry : fs::directory_iterator(prefs.parent_path()))
+    if (entry.path().filename().string().starts_with("prefs.sqlite.damaged-")) aside.push_back(entry.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadFile(aside[0]), garbage);
+  EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+
+  run = Run(Headless(), "prefs get best\n");
+  EXPECT_EQ(ErrorsOf(run), std::vector<std::string>{});
+  ASSERT_EQ(run.lines.size(), 1u) << run.out;
+  EXPECT_EQ(run.lines[0]["prefs"]["value"], 3);
+}
+
+TEST_F(RubbleProcessTest, BadArgumentsExitWithTwoAndSayWhy) {
+  const std::string missing = (folder.Path() / "missing.txt").string();
+  const struct {
+    std::vector<std::string> args;
+    const char* fragment;
+  } cases[] = {
+      {{"--bogus"}, "unknown argument --bogus"},
+      {{"--scene"}, "--scene needs a value"},
+      {{"--fps", "0"}, "--fps needs a number from 1 to 1000"},
+      {{"--fps", "fast"}, "--fps needs a number"},
+      {{"--screen", "1280"}, "--screen needs WIDTHxHEIGHT"},
+      {{"--screen", "0x720"}, "--screen needs WIDTHxHEIGHT"},
+      {{"--script", missing}, "cannot read the script"},
+  };
+  for (const auto& bad : cases) {
+    const Outcome run = Run(Headless(bad.args), "quit\n");
+    EXPECT_EQ(run.exitCode, 2) << bad.fragment;
+    EXPECT_NE(run.err.find(bad.fragment), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << bad.fragment;
+  }
+  EXPECT_FALSE(fs::exists(prefs));
+}
+
+}  // namespace
+}  // namespace rubble::test
