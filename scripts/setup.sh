@@ -17,6 +17,7 @@ PACKAGES=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  libbullet-dev
 )
 
 preset="${1:-dev}"

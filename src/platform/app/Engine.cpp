@@ -10,13 +10,20 @@ Engine::Engine(EngineSettings settings)
       app_(log_),
       prefs_(settings_.prefsFile, log_),
       world_(*this, clock_, log_),
-      scenes_(world_, log_, settings_.contentRoot) {
+      scenes_(world_, log_, settings_.contentRoot),
+      physics_(world_, log_),
+      ui_(world_, input_, app_, log_) {
   app_.SetScreenSize(settings_.screenWidth, settings_.screenHeight);
+  // The engine's own services, in frame order: input first, then physics, then the UI.
+  AddService(input_);
+  AddService(physics_);
+  AddService(ui_);
 }
 
 Engine::~Engine() {
   // Teardown callbacks still find every service alive.
   world_.DestroyAll();
+  services_.clear();
 }
 
 void Engine::AddService(EngineService& service) { services_.push_back(&service); }

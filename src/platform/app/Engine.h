@@ -13,8 +13,11 @@
 #include "platform/core/DebugLog.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/World.h"
+#include "platform/input/PointerInput.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/scene/SceneDirector.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rubble {
 
@@ -53,6 +56,9 @@ public:
   SceneDirector& Scenes() { return scenes_; }
   AppShell& App() { return app_; }
   AudioSystem& Audio() { return audio_; }
+  PointerInput& Input() { return input_; }
+  PhysicsWorld& Physics() { return physics_; }
+  UiSystem& Ui() { return ui_; }
   const EngineSettings& Settings() const { return settings_; }
 
   /// Runs one frame covering `realSeconds` of real time.
@@ -76,6 +82,9 @@ private:
   PrefsStore prefs_;
   World world_;
   SceneDirector scenes_;
+  PointerInput input_;
+  PhysicsWorld physics_;
+  UiSystem ui_;
   std::vector<EngineService*> services_;
   double fixedAccumulator_ = 0;
 

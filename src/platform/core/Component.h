@@ -6,8 +6,11 @@
 
 namespace rubble {
 
+class Collider;
+struct Collision;
 class DebugLog;
 class Engine;
+struct PointerEvent;
 class GameClock;
 class SceneObject;
 class Transform;
@@ -37,8 +40,12 @@ class World;
 ///   the object, the component and, for a missing reference, the field; the rest of that
 ///   callback is skipped and the game goes on.
 ///
+/// Contacts (trigger enter and exit, collision enter) are delivered after each physics step,
+/// never from inside the physics engine; pointer-down and pointer-up notifications come from the
+/// UI before Update. Both go through the same callback boundary.
+///
 /// Overrides of the hooks must be public: the registry looks at them to learn which components
-/// need Update and FixedUpdate at all.
+/// need Update, FixedUpdate, contacts and pointer notifications at all.
 class Component : public Object {
 public:
   Component() = default;
@@ -51,6 +58,15 @@ public:
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+
+  /// Another collider entered (or left) a trigger of this object, or this object's trigger.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  /// This object started touching another collider with a solid contact.
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  /// The pointer went down (or up, after going down) on this object's widget.
+  virtual void OnPointerDown(const PointerEvent& /*event*/) {}
+  virtual void OnPointerUp(const PointerEvent& /*event*/) {}
 
   /// The scene object this component belongs to.
   SceneObject& Owner() const { return *owner_; }

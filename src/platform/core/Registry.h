@@ -54,6 +54,9 @@ public:
   bool IsInstance(const Component& component) const { return isInstance_(component); }
   bool HasUpdate() const { return hasUpdate_; }
   bool HasFixedUpdate() const { return hasFixedUpdate_; }
+  /// Whether the type takes any contact callback, or any pointer notification.
+  bool HasContactHooks() const { return hasContactHooks_; }
+  bool HasPointerHooks() const { return hasPointerHooks_; }
 
   const std::vector<FieldInfo>& Fields() const { return fields_; }
   const std::vector<OperationInfo>& Operations() const { return operations_; }
@@ -73,6 +76,8 @@ private:
   bool (*isInstance_)(const Component&) = nullptr;
   bool hasUpdate_ = false;
   bool hasFixedUpdate_ = false;
+  bool hasContactHooks_ = false;
+  bool hasPointerHooks_ = false;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
   std::unique_ptr<Component> prototype_;
@@ -174,6 +179,11 @@ public:
     // A type takes Update only when it (or a base below Component) declares one.
     info->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     info->hasFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    info->hasContactHooks_ = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+                             !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ||
+                             !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
+    info->hasPointerHooks_ = !std::is_same_v<decltype(&T::OnPointerDown), void (Component::*)(const PointerEvent&)> ||
+                             !std::is_same_v<decltype(&T::OnPointerUp), void (Component::*)(const PointerEvent&)>;
     if constexpr (!std::is_abstract_v<T>) {
       info->make_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
       info->prototype_ = std::make_unique<T>();
