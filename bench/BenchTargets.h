@@ -51,4 +51,8 @@ void AddTarget(Target target);
 /// Returns 0 when all were met.
 int RunAndCheck(int argc, char** argv);
 
+/// Register the targets of the engine core's benchmarks and of the physics'.
+void AddCoreTargets();
+void AddPhysicsTargets();
+
 }  // namespace rubble::bench

@@ -238,12 +238,14 @@ BENCHMARK(LoadFiveThousandObjectScene)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace rubble::bench
 
-int main(int argc, char** argv) {
-  using namespace rubble::bench;
+namespace rubble::bench {
+
+void AddCoreTargets() {
   AddTarget(RatioTarget("UpdateDispatch", "BareVirtualLoop", 1.5, "Update over 10,000 behaviours vs bare virtual loop"));
   AddTarget(TimeTarget("FrameWithWaitingRoutines", 50, "frame with 1,000 waiting routines"));
   AddTarget(CounterTarget("SteadyFrameAllocations", "allocs/frame", 0, "heap allocations per steady frame"));
   AddTarget(TimeTarget("CloneHundredObjects", 200, "clone a 100-object template"));
   AddTarget(TimeTarget("LoadFiveThousandObjectScene", 100000, "load a 5,000-object scene file"));
-  return RunAndCheck(argc, argv);
 }
+
+}  // namespace rubble::bench

@@ -8,16 +8,21 @@ Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
       log_(settings_.logSink),
       app_(log_),
+      audio_(clock_),
       prefs_(settings_.prefsFile, log_),
       world_(*this, clock_, log_),
       scenes_(world_, log_, settings_.contentRoot),
+      materials_(scenes_.Content(), log_),
+      meshes_(scenes_.Content()),
+      input_(log_),
       physics_(world_, log_),
-      ui_(world_, input_, app_, log_) {
+      ui_(input_, app_) {
   app_.SetScreenSize(settings_.screenWidth, settings_.screenHeight);
-  // The engine's own services, in frame order: input first, then physics, then the UI.
+  // The engine's own services, in frame order: input first, then physics, then the UI and audio.
   AddService(input_);
   AddService(physics_);
   AddService(ui_);
+  AddService(audio_);
 }
 
 Engine::~Engine() {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/app/AppShell.h"
+#include "platform/assets/MaterialLibrary.h"
+#include "platform/assets/MeshLibrary.h"
 #include "platform/app/EngineService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/DebugLog.h"
@@ -16,6 +18,7 @@
 #include "platform/input/PointerInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/ui/UiSystem.h"
 
@@ -59,6 +62,9 @@ public:
   PointerInput& Input() { return input_; }
   PhysicsWorld& Physics() { return physics_; }
   UiSystem& Ui() { return ui_; }
+  MaterialLibrary& Materials() { return materials_; }
+  MeshLibrary& Meshes() { return meshes_; }
+  RenderSettings& Rendering() { return rendering_; }
   const EngineSettings& Settings() const { return settings_; }
 
   /// Runs one frame covering `realSeconds` of real time.
@@ -82,6 +88,9 @@ private:
   PrefsStore prefs_;
   World world_;
   SceneDirector scenes_;
+  MaterialLibrary materials_;
+  MeshLibrary meshes_;
+  RenderSettings rendering_;
   PointerInput input_;
   PhysicsWorld physics_;
   UiSystem ui_;

@@ -1,6 +1,8 @@
 #include "platform/app/HeadlessRunner.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/app/CommandText.h"
 #include "platform/app/Engine.h"
@@ -8,8 +10,11 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/Operations.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/ContentError.h"
 #include "platform/scene/SceneDump.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace rubble {
 namespace {
@@ -52,6 +57,22 @@ bool SplitMember(const std::string& text, std::string& component, std::string& m
   return true;
 }
 
+// Whole words read as floats, nullopt when one does not read.
+template <std::size_t N>
+std::optional<std::array<float, N>> ParseFloats(const std::vector<std::string>& words, std::size_t first) {
+  std::array<float, N> numbers{};
+  for (std::size_t i = 0; i < N; ++i) {
+    const auto number = ParseFloat(words[first + i]);
+    if (!number) return std::nullopt;
+    numbers[i] = *number;
+  }
+  return numbers;
+}
+
+std::string PointText(glm::vec2 point) {
+  return std::to_string(std::lround(point.x)) + " " + std::to_string(std::lround(point.y));
+}
+
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(Engine& engine, RunnerOutput& output, double framesPerSecond)
@@ -62,11 +83,13 @@ HeadlessRunner::HeadlessRunner(Engine& engine, RunnerOutput& output, double fram
     attachedSink_ = true;
   }
   engine_.App().SetBackend(&output_);
+  engine_.Audio().Recorder().SetListener([this](const AudioPlay& play) { output_.OnSound(play); });
 }
 
 HeadlessRunner::~HeadlessRunner() {
   if (attachedSink_) engine_.Log().RemoveSink(output_);
   engine_.App().SetBackend(nullptr);
+  engine_.Audio().Recorder().SetListener(nullptr);
   output_.SetClock(nullptr);
 }
 
@@ -98,6 +121,10 @@ bool HeadlessRunner::Execute(std::string_view rawLine) {
   if (command == "prefs") return Prefs(rest);
   if (command == "load") return Load(rest, line);
   if (command == "dump") return Dump(rest);
+  if (command == "click") return Click(rest, line);
+  if (command == "tap") return Tap(rest, line);
+  if (command == "tapworld") return TapWorld(rest, line);
+  if (command == "pointer") return Pointer(rest, line);
   if (command == "quit") {
     Ok(line);
     return false;
@@ -255,6 +282,119 @@ bool HeadlessRunner::Dump(const std::string& rest) {
                 {"timeScale", FloatToJson(engine_.Clock().TimeScale())},
                 {"masterVolume", FloatToJson(engine_.Audio().MasterVolume())},
                 {"objects", std::move(list)}});
+  return true;
+}
+
+void HeadlessRunner::PressAndRelease(glm::vec2 point) {
+  engine_.Input().QueueDown(point);
+  RunFrames(1);
+  engine_.Input().QueueUp(point);
+  RunFrames(1);
+}
+
+bool HeadlessRunner::OnScreen(glm::vec2 point) const {
+  const AppShell& app = engine_.App();
+  return point.x >= 0 && point.y >= 0 && point.x <= static_cast<float>(app.ScreenWidth()) &&
+         point.y <= static_cast<float>(app.ScreenHeight());
+}
+
+bool HeadlessRunner::Click(const std::string& rest, std::string_view line) {
+  const auto split = SplitCommand(rest, 1);
+  if (!split || split->words.size() != 1 || !split->rest.empty()) {
+    Error("click needs a PATH");
+    return true;
+  }
+  const std::string& path = split->words[0];
+  SceneObject* object = engine_.GetWorld().FindPath(path);
+  if (!object) {
+    Error("no object at \"" + path + "\"");
+    return true;
+  }
+  if (!object->IsActiveInHierarchy()) {
+    Error("\"" + path + "\" is inactive");
+    return true;
+  }
+  const auto rect = RectTransform::ScreenRectOf(*object);
+  if (!rect || (!object->GetComponent<RectTransform>() && !object->GetComponent<Canvas>())) {
+    Error("\"" + path + "\" is not a UI element");
+    return true;
+  }
+  const glm::vec2 centre = rect->Centre();
+  SceneObject* hit = engine_.Ui().HitTest(centre);
+  if (!hit) {
+    Error("nothing at the centre of \"" + path + "\" (" + PointText(centre) + ") takes the pointer");
+    return true;
+  }
+  if (!hit->transform.IsChildOf(object->transform)) {
+    Error("\"" + path + "\" is covered by \"" + hit->Path() + "\" at its centre (" + PointText(centre) + ")");
+    return true;
+  }
+  PressAndRelease(centre);
+  Ok(line);
+  return !engine_.App().IsQuitRequested();
+}
+
+bool HeadlessRunner::Tap(const std::string& rest, std::string_view line) {
+  const auto split = SplitCommand(rest, 2);
+  const auto point = split && split->words.size() == 2 && split->rest.empty() ? ParseFloats<2>(split->words, 0)
+                                                                              : std::nullopt;
+  if (!point) {
+    Error("tap needs X Y, in pixels");
+    return true;
+  }
+  const glm::vec2 at{(*point)[0], (*point)[1]};
+  if (!OnScreen(at)) {
+    Error("tap " + PointText(at) + " is off the screen");
+    return true;
+  }
+  PressAndRelease(at);
+  Ok(line);
+  return !engine_.App().IsQuitRequested();
+}
+
+bool HeadlessRunner::TapWorld(const std::string& rest, std::string_view line) {
+  const auto split = SplitCommand(rest, 3);
+  const auto point = split && split->words.size() == 3 && split->rest.empty() ? ParseFloats<3>(split->words, 0)
+                                                                              : std::nullopt;
+  if (!point) {
+    Error("tapworld needs X Y Z, a point of the world");
+    return true;
+  }
+  const Camera* camera = Camera::Main(engine_.GetWorld());
+  if (!camera) {
+    Error("tapworld needs a main camera, and the scene has none");
+    return true;
+  }
+  const glm::vec3 screen = camera->WorldToScreenPoint({(*point)[0], (*point)[1], (*point)[2]});
+  if (screen.z <= 0) {
+    Error("tapworld: the point is behind the main camera");
+    return true;
+  }
+  const glm::vec2 at{screen.x, screen.y};
+  if (!OnScreen(at)) {
+    Error("tapworld: the point is off the screen, at " + PointText(at));
+    return true;
+  }
+  PressAndRelease(at);
+  Ok(line);
+  return !engine_.App().IsQuitRequested();
+}
+
+bool HeadlessRunner::Pointer(const std::string& rest, std::string_view line) {
+  const auto split = SplitCommand(rest, 3);
+  const bool known = split && split->words.size() == 3 && split->rest.empty() &&
+                     (split->words[0] == "down" || split->words[0] == "move" || split->words[0] == "up");
+  const auto point = known ? ParseFloats<2>(split->words, 1) : std::nullopt;
+  if (!point) {
+    Error("pointer needs down, move or up, then X Y in pixels");
+    return true;
+  }
+  const glm::vec2 at{(*point)[0], (*point)[1]};
+  const std::string& kind = split->words[0];
+  if (kind == "down") engine_.Input().QueueDown(at);
+  else if (kind == "move") engine_.Input().QueueMove(at);
+  else engine_.Input().QueueUp(at);
+  Ok(line);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/app/RunnerOutput.h"
@@ -14,11 +15,11 @@ class Engine;
 
 /// Drives the engine from text commands, one a line, at a fixed frame rate, and answers on its
 /// RunnerOutput: one JSON object a line with "frame", "time" and one of "log", "error",
-/// "stdout", "url", "quit", "dump", "prefs" or "ok".
+/// "stdout", "url", "quit", "sound", "dump", "prefs" or "ok".
 ///
 /// Commands: frames N; wait SECONDS; call PATH Component.Operation [ARG];
 /// set PATH Component.field VALUE; prefs get KEY; prefs set KEY VALUE; load SCENE;
-/// dump [PATH]; quit. PATH is an object path from the scene root, names joined by '/'; a word
+/// dump [PATH]; click PATH; tap X Y; tapworld X Y Z; pointer down|move|up X Y; quit. PATH is an object path from the scene root, names joined by '/'; a word
 /// with spaces is written in double quotes. Blank lines and lines starting with '#' are skipped.
 /// A bad command is an "error" line and the run goes on.
 class HeadlessRunner {
@@ -48,6 +49,13 @@ private:
   bool Prefs(const std::string& rest);
   bool Load(const std::string& rest, std::string_view line);
   bool Dump(const std::string& rest);
+  bool Click(const std::string& rest, std::string_view line);
+  bool Tap(const std::string& rest, std::string_view line);
+  bool TapWorld(const std::string& rest, std::string_view line);
+  bool Pointer(const std::string& rest, std::string_view line);
+  // Presses at a screen point in one frame and releases there in the next.
+  void PressAndRelease(glm::vec2 point);
+  bool OnScreen(glm::vec2 point) const;
 
   Engine& engine_;
   RunnerOutput& output_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/audio/AudioRecorder.h"
 #include "platform/core/GameClock.h"
 
 namespace rubble {
@@ -28,5 +29,7 @@ void RunnerOutput::Write(LogChannel channel, LogLevel level, std::string_view te
 void RunnerOutput::OpenUrl(const std::string& url) { Emit("url", url); }
 
 void RunnerOutput::OnQuit() { Emit("quit", true); }
+
+void RunnerOutput::OnSound(const AudioPlay& play) { Emit("sound", play.clip); }
 
 }  // namespace rubble

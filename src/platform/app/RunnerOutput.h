@@ -11,11 +11,13 @@
 
 namespace rubble {
 
+struct AudioPlay;
 class GameClock;
 
 /// The headless runner's output: one JSON object a line, each with "frame" and "time" (elapsed
 /// game time) and one more key. Debug-log lines become "log" (errors "error"), standard-output
-/// lines "stdout"; the app shell's URLs and quitting become "url" and "quit" lines.
+/// lines "stdout"; the app shell's URLs and quitting become "url" and "quit" lines, and each
+/// clip that starts playing a "sound" line with the clip's name.
 class RunnerOutput final : public LogSink, public AppBackend {
 public:
   explicit RunnerOutput(std::ostream& out) : out_(out) {}
@@ -29,6 +31,8 @@ public:
   void Write(LogChannel channel, LogLevel level, std::string_view text) override;
   void OpenUrl(const std::string& url) override;
   void OnQuit() override;
+  /// Writes the "sound" line of a clip that started playing (a one-shot or a loop).
+  void OnSound(const AudioPlay& play);
 
 private:
   std::ostream& out_;

@@ -27,6 +27,15 @@ public:
   virtual SceneObject& ResolveObject(const nlohmann::json& value) = 0;
 };
 
+/// For reading values that may not hold references (settings, materials): any reference is
+/// refused.
+class NullResolver final : public ReferenceResolver {
+public:
+  SceneObject& ResolveObject(const nlohmann::json& value) override {
+    throw FieldError("no reference can be given here, got " + value.dump());
+  }
+};
+
 /// While a hierarchy is cloned: the copy of each original object and component.
 class CloneMap {
 public:

@@ -146,6 +146,16 @@ AnimationCurve ToCurve(const nlohmann::json& value) {
   return AnimationCurve(std::move(loaded));
 }
 
+ColorGradient ToGradient(const nlohmann::json& value) {
+  if (!value.is_array()) throw FieldError("expected a gradient (a list of [time, colour] keys), got " + JsonKind(value));
+  std::vector<ColorGradient::Key> keys;
+  for (const auto& key : value) {
+    if (!key.is_array() || key.size() != 2) throw FieldError("a gradient key is [time, colour]");
+    keys.push_back({Number(key[0]), ToVec4(key[1])});
+  }
+  return ColorGradient(std::move(keys));
+}
+
 nlohmann::json FromBool(const bool& value) { return value; }
 nlohmann::json FromInt(const int32_t& value) { return value; }
 nlohmann::json FromFloat(const float& value) { return FloatToJson(value); }
@@ -160,6 +170,12 @@ nlohmann::json FromCurve(const AnimationCurve& value) {
   nlohmann::json keys = nlohmann::json::array();
   for (const CurveKey& key : value.Keys())
     keys.push_back({FloatToJson(key.time), FloatToJson(key.value), FloatToJson(key.inTangent), FloatToJson(key.outTangent)});
+  return keys;
+}
+
+nlohmann::json FromGradient(const ColorGradient& value) {
+  nlohmann::json keys = nlohmann::json::array();
+  for (const auto& key : value.Keys()) keys.push_back({FloatToJson(key.time), FromVec4(key.colour)});
   return keys;
 }
 

@@ -13,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/AnimationCurve.h"
+#include "platform/core/ColorGradient.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/OperationBinding.h"
 #include "platform/core/Ref.h"
@@ -55,6 +56,7 @@ glm::vec3 ToVec3(const nlohmann::json& value);
 glm::vec4 ToVec4(const nlohmann::json& value);
 glm::quat ToQuat(const nlohmann::json& value);
 AnimationCurve ToCurve(const nlohmann::json& value);
+ColorGradient ToGradient(const nlohmann::json& value);
 nlohmann::json FromBool(const bool& value);
 nlohmann::json FromInt(const int32_t& value);
 nlohmann::json FromFloat(const float& value);
@@ -64,6 +66,7 @@ nlohmann::json FromVec3(const glm::vec3& value);
 nlohmann::json FromVec4(const glm::vec4& value);
 nlohmann::json FromQuat(const glm::quat& value);
 nlohmann::json FromCurve(const AnimationCurve& value);
+nlohmann::json FromGradient(const ColorGradient& value);
 }  // namespace fieldjson
 
 #define RUBBLE_VALUE_FIELD(CppType, Name, From, To)                                                   \
@@ -84,6 +87,7 @@ RUBBLE_VALUE_FIELD(glm::vec3, "vec3", ToVec3, FromVec3)
 RUBBLE_VALUE_FIELD(glm::vec4, "vec4", ToVec4, FromVec4)
 RUBBLE_VALUE_FIELD(glm::quat, "quat", ToQuat, FromQuat)
 RUBBLE_VALUE_FIELD(AnimationCurve, "curve", ToCurve, FromCurve)
+RUBBLE_VALUE_FIELD(ColorGradient, "gradient", ToGradient, FromGradient)
 #undef RUBBLE_VALUE_FIELD
 
 /// Loads a reference value into a typed reference: the object itself, its transform, or its
@@ -176,6 +180,50 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
   static const FieldCodec& Codec() {
     static const ListCodec<T> codec;
+    return codec;
+  }
+};
+
+/// The content names of an enum's values: specialise with
+///     static constexpr std::pair<E, const char*> kValues[] = {{E::A, "a"}, ...};
+/// and the enum can be a field, written by name in content and dumps.
+template <class E>
+struct EnumNames;
+
+template <class E>
+class EnumCodec final : public FieldCodec {
+public:
+  explicit EnumCodec(std::string name) : name_(std::move(name)) {}
+  std::string TypeName() const override { return name_; }
+  void Load(void* field, const nlohmann::json& value, ReferenceResolver&) const override {
+    if (value.is_string())
+      for (const auto& [item, text] : EnumNames<E>::kValues)
+        if (value.get<std::string>() == text) {
+          *static_cast<E*>(field) = item;
+          return;
+        }
+    std::string allowed;
+    for (const auto& [item, text] : EnumNames<E>::kValues) allowed += (allowed.empty() ? "\"" : ", \"") + std::string(text) + "\"";
+    throw FieldError("expected one of " + allowed + ", got " + value.dump());
+  }
+  nlohmann::json Dump(const void* field) const override {
+    for (const auto& [item, text] : EnumNames<E>::kValues)
+      if (*static_cast<const E*>(field) == item) return text;
+    return nullptr;
+  }
+  void Copy(void* target, const void* source, const CloneMap&) const override {
+    *static_cast<E*>(target) = *static_cast<const E*>(source);
+  }
+
+private:
+  std::string name_;
+};
+
+template <class E>
+  requires std::is_enum_v<E>
+struct FieldTraits<E> {
+  static const FieldCodec& Codec() {
+    static const EnumCodec<E> codec("enum");
     return codec;
   }
 };

@@ -86,12 +86,6 @@ private:
 template <class T>
 class TypeBuilder;
 
-/// The registration function a component type provides (see RUBBLE_REGISTER).
-template <class T>
-struct RegistrationOf {
-  static inline void (*function)(TypeBuilder<T>&) = nullptr;
-};
-
 /// Collects the fields and operations of type T into a TypeInfo. The registration function of
 /// a component receives one.
 template <class T>
@@ -141,11 +135,10 @@ public:
     requires std::is_base_of_v<Base, T>
   TypeBuilder& Inherit() {
     static_assert(!std::is_same_v<Base, T>, "a type cannot inherit from itself");
-    auto* registration = RegistrationOf<Base>::function;
-    if (registration) {
-      TypeBuilder<Base> base(info_, prototype_);
-      registration(base);
-    }
+    // Called directly rather than through RegistrationOf: static initialisers of different
+    // files run in no set order, so the base may not have been registered yet.
+    TypeBuilder<Base> base(info_, prototype_);
+    Base::RegisterType(base);
     return *this;
   }
 
@@ -171,7 +164,6 @@ public:
   template <class T>
   bool Add(std::string name, void (*registration)(TypeBuilder<T>&)) {
     static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
-    RegistrationOf<T>::function = registration;
     auto info = std::make_unique<TypeInfo>();
     info->name_ = std::move(name);
     info->cppType_ = typeid(T);

@@ -153,6 +153,36 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 void Transform::MarkChanged() {
   hasChanged = true;
+  for (TransformListener* listener = listeners_; listener; listener = listener->nextListener_)
+    listener->OnTransformChanged(*this);
+  for (Transform* child : children_) child->MarkChanged();
+}
+
+void Transform::AddListener(TransformListener& listener) {
+  for (TransformListener* each = listeners_; each; each = each->nextListener_)
+    if (each == &listener) return;
+  listener.nextListener_ = listeners_;
+  listeners_ = &listener;
+}
+
+void Transform::RemoveListener(TransformListener& listener) {
+  for (TransformListener** link = &listeners_; *link; link = &(*link)->nextListener_) {
+    if (*link != &listener) continue;
+    *link = listener.nextListener_;
+    listener.nextListener_ = nullptr;
+    return;
+  }
+}
+
+void Transform::SetPoseFromSimulation(const glm::vec3& position, const glm::quat& rotation) {
+  if (parent_) {
+    localPosition_ = glm::vec3(parent_->WorldToLocal() * glm::vec4(position, 1));
+    localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * rotation);
+  } else {
+    localPosition_ = position;
+    localRotation_ = glm::normalize(rotation);
+  }
+  hasChanged = true;
   for (Transform* child : children_) child->MarkChanged();
 }
 

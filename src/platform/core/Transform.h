@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/TransformListener.h"
 
 namespace rubble {
 
@@ -84,6 +85,13 @@ public:
   /// Set by every change of this transform or of an ancestor; cleared by whoever watches it.
   bool hasChanged = true;
 
+  /// Adds or removes a listener told of every change of this transform's pose.
+  void AddListener(TransformListener& listener);
+  void RemoveListener(TransformListener& listener);
+  /// Sets the world pose as a simulation's result: this transform and its descendants are
+  /// marked changed, and only the descendants' listeners are told.
+  void SetPoseFromSimulation(const glm::vec3& position, const glm::quat& rotation);
+
 private:
   friend class World;
   void MarkChanged();
@@ -93,6 +101,7 @@ private:
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};
+  TransformListener* listeners_ = nullptr;
 };
 
 }  // namespace rubble

@@ -1,17 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/app/EngineService.h"
+#include "platform/core/Object.h"
 #include "platform/core/Ray.h"
+#include "platform/physics/ContactPairTable.h"
+
+class btCollisionObject;
+class btDbvtBroadphase;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btEmptyShape;
+class btSequentialImpulseConstraintSolver;
+class btTransform;
 
 namespace rubble {
 
 class Collider;
+class ContactDispatcher;
 class DebugLog;
+class PairFilter;
 class RigidBody;
+class SceneObject;
 class Transform;
 class World;
 
@@ -29,6 +45,14 @@ struct RaycastHit {
 
 /// Rigid-body physics on Bullet: the world of bodies and colliders of the running scene, stepped
 /// once per fixed step, with its contacts handed to behaviours after each step.
+///
+/// The scene leads: bodies and colliders join and leave with their components' OnEnable and
+/// OnDisable; a write to a transform moves what lies on it; changes are brought in before the
+/// next step or ray cast. After a step, the poses of moving bodies go back to their transforms,
+/// then the contacts that began or ended go to the behaviours of both sides (and of the rigid
+/// body's object when a collider lies below its body), each behaviour through the callback
+/// boundary. A contact begins once per pair of colliders and ends when they part; switching a
+/// collider off, destroying it or deactivating its object drops its contacts without a word.
 class PhysicsWorld final : public EngineService {
 public:
   PhysicsWorld(World& world, DebugLog& log);
@@ -44,12 +68,94 @@ public:
 
   /// Gravity in world units per second squared (default (0, -9.81, 0)).
   glm::vec3 Gravity() const { return gravity_; }
-  void SetGravity(const glm::vec3& gravity) { gravity_ = gravity; }
+  void SetGravity(const glm::vec3& gravity);
+
+  /// Brings the simulation in line with the scene now; it happens anyway before each step and
+  /// each ray cast.
+  void Sync();
+
+  /// How many rigid bodies are in the simulation.
+  std::size_t BodyCount() const { return bodyCount_; }
+  /// How many Bullet objects are: bodies, static colliders and triggers.
+  std::size_t SimulatedObjectCount() const;
 
 private:
+  friend class BodyMotionState;
+  friend class Collider;
+  friend class RigidBody;
+
+  // A contact that began or ended in the last step, waiting to be delivered.
+  struct ContactEvent {
+    Handle a, b;
+    uint32_t placementA = 0, placementB = 0;
+    bool trigger = false;
+    glm::vec3 point{0, 0, 0};
+    glm::vec3 normal{0, 1, 0};  // from b towards a
+    glm::vec3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
+  };
+
+  // What the components tell.
+  void AddBody(RigidBody& body);
+  void RemoveBody(RigidBody& body);
+  void QueueBody(RigidBody& body);
+  void BodyMoved(RigidBody& body);
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void QueueCollider(Collider& collider);
+  void ColliderChanged(Collider& collider);
+  void ColliderMoved(Collider& collider);
+  void WriteBack(RigidBody& body, const btTransform& pose);
+
+  // Bringing the simulation in line with the scene.
+  RigidBody* FindBody(const Collider& collider) const;
+  void ClaimColliders(SceneObject& object, RigidBody& body);
+  void PlaceCollider(Collider& collider);
+  void Attach(Collider& collider, RigidBody* body);
+  void Detach(Collider& collider);
+  void PlaceStatic(Collider& collider);
+  void UpdateBody(RigidBody& body);
+  void BuildBodyShape(RigidBody& body);
+  void ApplyKind(RigidBody& body);
+  void MoveBody(RigidBody& body, bool fresh);
+  void MoveTriggers(RigidBody& body, const btTransform& pose);
+  void TakeOut(RigidBody& body);
+  void TakeOut(btCollisionObject& object);
+  void WakeAround(const btCollisionObject& object);
+
+  // After a step.
+  void NoteSleepers();
+  void CollectContacts();
+  void Deliver(const ContactEvent& event, bool enter);
+  void DeliverSide(const ContactEvent& event, bool enter, bool sideA);
+  bool Listens(Collider& collider);
+  void DropPairs(Collider& collider);
+  Collider* ColliderOf(const btCollisionObject& object, int child) const;
+  const btCollisionObject* ObjectOf(const Collider& collider) const;
+  glm::vec3 PointVelocity(const Collider& collider, const glm::vec3& point) const;
+
   World& world_;
   DebugLog& log_;
   glm::vec3 gravity_{0, -9.81f, 0};
+
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<ContactDispatcher> dispatcher_;
+  std::unique_ptr<PairFilter> pairFilter_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  std::unique_ptr<btEmptyShape> emptyShape_;
+
+  std::vector<Handle> pendingColliders_;
+  std::vector<Handle> pendingBodies_;
+  std::vector<Handle> awake_, awakeNext_;  // bodies written back in the last step, and this one
+  ContactPairTable pairs_;
+  std::vector<ContactEvent> enters_, exits_;
+  RigidBody* writingBack_ = nullptr;
+  uint64_t step_ = 0;
+  int32_t nextBodyId_ = 1;
+  uint32_t nextColliderId_ = 1;
+  std::size_t bodyCount_ = 0;
+  bool syncing_ = false;
 };
 
 }  // namespace rubble

@@ -1,0 +1,9 @@
+// Runs every benchmark and checks the figures they must reach.
+
+#include "BenchTargets.h"
+
+int main(int argc, char** argv) {
+  rubble::bench::AddCoreTargets();
+  rubble::bench::AddPhysicsTargets();
+  return rubble::bench::RunAndCheck(argc, argv);
+}

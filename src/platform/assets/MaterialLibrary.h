@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/assets/Material.h"
+
+namespace rubble {
+
+class ContentLibrary;
+class DebugLog;
+
+/// A material named in content, by its name; "" names none.
+struct MaterialRef {
+  std::string name;
+  friend bool operator==(const MaterialRef&, const MaterialRef&) = default;
+};
+
+/// The materials of the content, read on first use and kept. A material that is missing or
+/// has an error is logged once and drawn with a loud magenta stand-in, so the fault is seen.
+class MaterialLibrary {
+public:
+  MaterialLibrary(const ContentLibrary& content, DebugLog& log);
+
+  /// The material `name`; never null.
+  const Material& Get(std::string_view name);
+  const Material& Get(const MaterialRef& ref) { return Get(ref.name); }
+  /// Whether `name` can be read without error (reads it if needed).
+  bool Has(std::string_view name);
+
+  /// Reads a material document; throws ContentError naming the file and the key.
+  static Material Parse(const nlohmann::json& document, const std::string& name, const std::string& file);
+
+private:
+  const ContentLibrary& content_;
+  DebugLog& log_;
+  std::map<std::string, std::unique_ptr<Material>, std::less<>> loaded_;
+  std::map<std::string, bool, std::less<>> failed_;
+  Material missing_;
+};
+
+template <>
+struct FieldTraits<MaterialRef> {
+  static const FieldCodec& Codec();
+};
+
+}  // namespace rubble

@@ -1,0 +1,90 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/app/Engine.h"
+#include "platform/core/FieldTypes.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/HierarchyOrder.h"
+
+namespace rubble {
+namespace {
+
+// Every enabled camera on an active object, of every engine; Main picks those of one world.
+std::vector<Camera*>& LiveCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+Camera* First(const std::vector<Camera*>& cameras) {
+  if (cameras.size() <= 1) return cameras.empty() ? nullptr : cameras.front();
+  Camera* first = cameras.front();
+  std::vector<std::size_t> firstPlace = HierarchyPlace(first->Owner());
+  for (Camera* camera : cameras) {
+    std::vector<std::size_t> place = HierarchyPlace(camera->Owner());
+    if (place < firstPlace) {
+      first = camera;
+      firstPlace = std::move(place);
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
+RUBBLE_REGISTER(Camera, type) {
+  type.Field("fieldOfView", &Camera::fieldOfView).Field("nearClip", &Camera::nearClip).Field("farClip", &Camera::farClip);
+}
+
+Camera* Camera::Main(World& world) {
+  std::vector<Camera*> live, tagged;
+  for (Camera* camera : LiveCameras()) {
+    if (&camera->Owner().GetWorld() != &world) continue;
+    live.push_back(camera);
+    if (camera->Owner().CompareTag("MainCamera")) tagged.push_back(camera);
+  }
+  return First(tagged.empty() ? live : tagged);
+}
+
+void Camera::OnEnable() { LiveCameras().push_back(this); }
+
+void Camera::OnDisable() { std::erase(LiveCameras(), this); }
+
+glm::vec2 Camera::ScreenSize() const {
+  const AppShell& app = GetEngine().App();
+  return {static_cast<float>(std::max(app.ScreenWidth(), 1)), static_cast<float>(std::max(app.ScreenHeight(), 1))};
+}
+
+float Camera::Aspect() const {
+  const glm::vec2 size = ScreenSize();
+  return size.x / size.y;
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 pixels) const {
+  const glm::vec2 size = ScreenSize();
+  const Transform& view = OwnerTransform();
+  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  // From pixels (y down) to -1..1 across the view (y up).
+  const float across = (pixels.x / size.x * 2 - 1) * tanHalf * (size.x / size.y);
+  const float upward = (1 - pixels.y / size.y * 2) * tanHalf;
+  const glm::vec3 slope = view.Forward() + view.Right() * across + view.Up() * upward;
+  return {view.Position() + slope * nearClip, glm::normalize(slope)};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+  const glm::vec2 size = ScreenSize();
+  const Transform& view = OwnerTransform();
+  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const glm::vec3 offset = world - view.Position();
+  const float depth = glm::dot(offset, view.Forward());
+  // A point in the camera's plane has no screen position; keep the numbers finite.
+  const float divisor = std::abs(depth) > 1e-6f ? depth : std::copysign(1e-6f, depth);
+  const float across = glm::dot(offset, view.Right()) / (divisor * tanHalf * (size.x / size.y));
+  const float upward = glm::dot(offset, view.Up()) / (divisor * tanHalf);
+  return {(across + 1) * 0.5f * size.x, (1 - upward) * 0.5f * size.y, depth};
+}
+
+}  // namespace rubble

@@ -1,0 +1,15 @@
+#include "platform/render/Light.h"
+
+#include "platform/core/FieldTypes.h"
+
+namespace rubble {
+
+RUBBLE_REGISTER(Light, type) {
+  type.Field("type", &Light::type)
+      .Field("colour", &Light::colour)
+      .Field("intensity", &Light::intensity)
+      .Field("range", &Light::range)
+      .Field("shadows", &Light::shadows);
+}
+
+}  // namespace rubble

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+
+#include <glm/gtc/constants.hpp>
+
+#include "PhysicsTest.h"
+#include "platform/assets/MeshLibrary.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/scene/ContentLibrary.h"
+
+namespace rubble::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct PrimitiveCase {
+  const char* name;
+  float volume;  // of the ideal solid; the mesh's is within 3 %
+  glm::vec3 extent;
+};
+
+class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
+
+TEST_P(PrimitiveTest, IsAClosedOutwardFacingUnitSolid) {
+  const PrimitiveCase& primitive = GetParam();
+  ContentLibrary content("/nonexistent");
+  MeshLibrary meshes(content);
+  const MeshData* mesh = meshes.Find(primitive.name);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->Problem(), "");
+  EXPECT_NEAR(mesh->Volume(), primitive.volume, 0.03f * primitive.volume + 1e-6f);
+  glm::vec3 min, max;
+  mesh->Bounds(min, max);
+  EXPECT_NEAR(glm::length(max - primitive.extent / 2.0f), 0, 1e-5f);
+  EXPECT_NEAR(glm::length(min + primitive.extent / 2.0f), 0, 1e-5f);
+  ASSERT_EQ(mesh->normals.size(), mesh->positions.size());
+  ASSERT_EQ(mesh->uvs.size(), mesh->positions.size());
+  for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
+    const glm::vec3 a = mesh->positions[mesh->indices[i]], b = mesh->positions[mesh->indices[i + 1]],
+                    c = mesh->positions[mesh->indices[i + 2]];
+    const glm::vec3 facing = glm::cross(b - a, c - a);
+    ASSERT_GT(glm::length(facing), 0) << "triangle " << i / 3 << " is degenerate";
+    for (std::size_t k = 0; k < 3; ++k) {
+      const glm::vec3 normal = mesh->normals[mesh->indices[i + k]];
+      ASSERT_NEAR(glm::length(normal), 1, 1e-4f);
+      ASSERT_GT(glm::dot(normal, facing), 0) << "triangle " << i / 3 << " winds against its normals";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuiltIn, PrimitiveTest,
+    ::testing::Values(PrimitiveCase{"box", 1, {1, 1, 1}},
+                      PrimitiveCase{"sphere", glm::pi<float>() / 6, {1, 1, 1}},
+                      PrimitiveCase{"cylinder", glm::pi<float>() / 4, {1, 1, 1}},
+                      PrimitiveCase{"cone", glm::pi<float>() / 12, {1, 1, 1}},
+                      PrimitiveCase{"plane", 0, {1, 0, 1}},
+                      PrimitiveCase{"capsule", glm::pi<float>() / 4 + glm::pi<float>() / 6, {1, 2, 1}}),
+    [](const ::testing::TestParamInfo<PrimitiveCase>& param) { return std::string(param.param.name); });
+
+// A wedge: a 2 m square base, rising to 1 m high along +x.
+constexpr const char* kWedge = R"({"format": "rubble-mesh", "version": 1,
+  "positions": [-1,0,-1, 1,0,-1, 1,0,1, -1,0,1, 1,1,-1, 1,1,1],
+  "triangles": [0,1,2, 0,2,3, 1,4,5, 1,5,2, 0,3,5, 0,5,4, 0,4,1, 3,2,5]})";
+
+struct FileCase {
+  const char* name;
+  const char* text;
+  const char* error;  // "" for a file that loads
+};
+
+class MeshFileTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(MeshFileTest, LoadsOrSaysWhyNotNamingTheFile) {
+  const FileCase& file = GetParam();
+  TempFolder folder;
+  folder.Write("meshes/thing.json", file.text);
+  ContentLibrary content(folder.Path());
+  MeshLibrary meshes(content);
+  std::string error;
+  const MeshData* mesh = meshes.Find("thing", &error);
+  if (*file.error == '\0') {
+    ASSERT_TRUE(mesh) << error;
+    EXPECT_EQ(mesh->positions.size(), 6u);
+    EXPECT_EQ(mesh->TriangleCount(), 8u);
+    EXPECT_NEAR(mesh->Volume(), 2, 1e-5f);
+    EXPECT_EQ(meshes.Find("thing"), mesh) << "read once and kept";
+    return;
+  }
+  EXPECT_FALSE(mesh);
+  EXPECT_THAT(error, HasSubstr("meshes/thing.json"));
+  EXPECT_THAT(error, HasSubstr(file.error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MeshFileTest,
+    ::testing::Values(
+        FileCase{"Wedge", kWedge, ""},
+        FileCase{"NotJson", "{positions", "bad JSON"},
+        FileCase{"OtherFormat", R"({"format": "rubble-scene", "version": 1})", "not a rubble-mesh file"},
+        FileCase{"NoTriangles", R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0]})",
+                 "\"triangles\" is missing"},
+        FileCase{"LoosePositions",
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0,1], "triangles": []})",
+                 "not a multiple of 3"},
+        FileCase{"IndexPastTheEnd",
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0, 1,0,0, 0,1,0], "triangles": [0,1,3]})",
+                 "index 2 is 3"},
+        FileCase{"NegativeIndex",
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0, 1,0,0, 0,1,0], "triangles": [0,1,-2]})",
+                 "\"triangles\"[2] is not an index"},
+        FileCase{"ShortNormals",
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0, 1,0,0, 0,1,0], "normals": [0,0,1],
+                     "triangles": [0,1,2]})",
+                 "1 normals for 3 positions"},
+        FileCase{"UnknownKey",
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0], "triangles": [], "colours": []})",
+                 "unknown key \"colours\""}),
+    [](const ::testing::TestParamInfo<FileCase>& param) { return std::string(param.param.name); });
+
+class MeshColliderTest : public PhysicsTest {};
+
+TEST_F(MeshColliderTest, AStaticMeshIsItsTrianglesAndAMovingOneItsHull) {
+  TempFolder folder;
+  folder.Write("meshes/wedge.json", kWedge);
+  EngineSettings settings = Settings();
+  settings.contentRoot = folder.Path();
+  Engine own(settings);
+  World& scene = own.GetWorld();
+
+  // A wedge for ground: a ray meets its slope where the triangles are, inside their hull's box.
+  SceneObject& ramp = scene.CreateObject("Ramp");
+  ramp.transform.SetLocalScale({2, 2, 2});
+  ramp.AddComponent<MeshCollider>().SetMesh("wedge");
+  RaycastHit hit;
+  ASSERT_TRUE(own.Physics().Raycast({{0, 10, 0}, {0, -1, 0}}, hit));
+  EXPECT_NEAR(hit.point.y, 1, 1e-4f) << "halfway up the scaled slope";
+  EXPECT_NEAR(glm::dot(hit.normal, glm::normalize(glm::vec3(-1, 2, 0))), 1, 1e-4f);
+
+  // A hull on a body falls onto the flat top of a box and rests on its base.
+  SceneObject& table = scene.CreateObject("Table");
+  table.transform.SetPosition({20, -0.5f, 0});
+  table.AddComponent<BoxCollider>().SetSize({10, 1, 10});
+  SceneObject& piece = scene.CreateObject("Piece");
+  piece.transform.SetPosition({20, 0.3f, 0});
+  piece.AddComponent<MeshCollider>().SetMesh("wedge");
+  piece.AddComponent<RigidBody>();
+  for (int i = 0; i < 150; ++i) own.RunFrame(0.02);
+  EXPECT_NEAR(piece.transform.Position().y, 0, 0.02f);
+  EXPECT_NEAR(piece.transform.Position().x, 20, 0.05f);
+  EXPECT_TRUE(piece.GetComponent<RigidBody>()->IsSleeping());
+}
+
+TEST_F(MeshColliderTest, AnUnknownMeshIsLoggedOnceAndCollidesWithNothing) {
+  SceneObject& ghost = world.CreateObject("Ghost");
+  MeshCollider& collider = ghost.AddComponent<MeshCollider>();
+  collider.SetMesh("no such mesh");
+  ghost.AddComponent<RigidBody>().SetUseGravity(false);
+  Steps(2);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains("MeshCollider of \"Ghost\" has no mesh \"no such mesh\"", LogLevel::Error));
+  EXPECT_FALSE(Cast({0, 10, 0}, {0, -1, 0}));
+  collider.SetMesh("sphere");
+  const auto hit = Cast({0, 10, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 0.5f, 0.02f);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+}  // namespace
+}  // namespace rubble::test

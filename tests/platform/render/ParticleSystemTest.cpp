@@ -1,0 +1,125 @@
+#include <gmock/gmock.h>
+
+#include "platform/render/ParticleSystem.h"
+#include "support/EngineFixture.h"
+
+namespace rubble::test {
+namespace {
+
+class ParticleSystemTest : public EngineTest {
+protected:
+  // A system on an inactive object, to be set up and then switched on.
+  ParticleSystem& MakeSystem() {
+    SceneObject& object = world.CreateObject("Effect");
+    object.SetActive(false);
+    ParticleSystem& system = object.AddComponent<ParticleSystem>();
+    system.startLifetime = {100, 100};
+    system.emissionRate = 0;
+    return system;
+  }
+  std::size_t Count(const ParticleSystem& system) const { return system.Particles().size(); }
+};
+
+TEST_F(ParticleSystemTest, EmitsAtItsRateAndBurstsOnTimeInGameTime) {
+  ParticleSystem& system = MakeSystem();
+  system.emissionRate = 10;
+  system.bursts = {{0.5f, 20}};
+  system.Owner().SetActive(true);
+  Frames(29);  // just short of half a second
+  EXPECT_EQ(Count(system), 4u);
+  Frames(1);
+  EXPECT_EQ(Count(system), 25u) << "the burst at 0.5 s, and the rate's fifth particle";
+  engine.Clock().SetTimeScale(0);
+  Frames(60);
+  EXPECT_EQ(Count(system), 25u) << "paused, nothing is emitted";
+}
+
+TEST_F(ParticleSystemTest, AOneShotSystemStopsAtTheEndOfItsCycleAndDiesWithItsParticles) {
+  ParticleSystem& system = MakeSystem();
+  system.looping = false;
+  system.duration = 0.5f;
+  system.startLifetime = {1, 1};
+  system.bursts = {{0, 30}};
+  system.Owner().SetActive(true);
+  Frames(1);
+  EXPECT_EQ(Count(system), 30u);
+  Frames(40);
+  EXPECT_FALSE(system.IsPlaying());
+  EXPECT_TRUE(system.IsAlive());
+  Frames(30);
+  EXPECT_FALSE(system.IsAlive()) << "every particle has lived its second";
+}
+
+TEST_F(ParticleSystemTest, ALoopingSystemBurstsEveryCycleUpToItsLimit) {
+  ParticleSystem& system = MakeSystem();
+  system.duration = 0.25f;
+  system.bursts = {{0.1f, 4}};
+  system.maxParticles = 10;
+  system.Owner().SetActive(true);
+  Frames(30);  // two cycles
+  EXPECT_EQ(Count(system), 8u);
+  Frames(60);
+  EXPECT_EQ(Count(system), 10u) << "never more than maxParticles";
+}
+
+TEST_F(ParticleSystemTest, WorldParticlesStayWhereTheyWereBornAndFallWithGravity) {
+  ParticleSystem& system = MakeSystem();
+  system.shape = EmitShape::Point;
+  system.angle = 0;
+  system.startSpeed = {0, 0};
+  system.gravity = 1;
+  system.Owner().transform.SetPosition({5, 10, 0});
+  system.Owner().SetActive(true);
+  system.Emit(1);
+  system.Owner().transform.SetPosition({100, 0, 0});
+  Frames(60);
+  ASSERT_EQ(Count(system), 1u);
+  const auto& particle = system.Particles()[0];
+  EXPECT_NEAR(particle.position.x, 5, 1e-4);
+  EXPECT_NEAR(particle.velocity.y, -9.81f, 0.01f);
+  EXPECT_LT(particle.position.y, 10 - 4.5f);
+}
+
+TEST_F(ParticleSystemTest, DeactivationClearsAndReactivationPlaysAgain) {
+  ParticleSystem& system = MakeSystem();
+  system.bursts = {{0, 5}};
+  system.Owner().SetActive(true);
+  Frames(1);
+  system.Owner().SetActive(false);
+  EXPECT_EQ(Count(system), 0u);
+  system.Owner().SetActive(true);
+  Frames(1);
+  EXPECT_EQ(Count(system), 5u);
+  system.playOnAwake = false;
+  system.Owner().SetActive(false);
+  system.Owner().SetActive(true);
+  Frames(5);
+  EXPECT_FALSE(system.IsPlaying());
+  EXPECT_EQ(Count(system), 0u);
+}
+
+TEST_F(ParticleSystemTest, SizeAndColourFollowTheirCurvesOverALife) {
+  ParticleSystem& system = MakeSystem();
+  system.startLifetime = {2, 2};
+  system.startSize = {4, 4};
+  system.sizeOverLife = AnimationCurve::Linear(0, 1, 1, 0);
+  system.colourOverLife = ColorGradient({{0, {1, 1, 1, 1}}, {1, {1, 0, 0, 0}}});
+  system.Owner().SetActive(true);
+  system.Emit(1);
+  Frames(60);  // half its life
+  const auto& particle = system.Particles()[0];
+  EXPECT_NEAR(system.SizeOf(particle), 2, 1e-3);
+  EXPECT_NEAR(system.ColourOf(particle).y, 0.5f, 1e-3);
+  EXPECT_NEAR(system.ColourOf(particle).w, 0.5f, 1e-3);
+}
+
+TEST(ColorGradientTest, BlendsBetweenKeysAndHoldsBeyondThem) {
+  const ColorGradient gradient({{0.5f, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}});
+  EXPECT_EQ(gradient.Evaluate(0), glm::vec4(0, 0, 0, 1));
+  EXPECT_EQ(gradient.Evaluate(0.75f), glm::vec4(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_EQ(gradient.Evaluate(3), glm::vec4(1, 1, 1, 1));
+  EXPECT_EQ(ColorGradient().Evaluate(0.3f), glm::vec4(1, 1, 1, 1));
+}
+
+}  // namespace
+}  // namespace rubble::test
