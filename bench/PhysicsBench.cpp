@@ -98,7 +98,6 @@ public:
       body->setLinearVelocity(btVector3(start.velocity.x, start.velocity.y, start.velocity.z));
       body->setDamping(0, 0.04876f);  // the engine's default angular drag of 0.05 per second
       world_.addRigidBody(body.get());
-      junk_.push_back(std::make_unique<char[]>(2500));
     }
   }
   ~BareWorld() {
@@ -111,6 +110,13 @@ public:
     int awake = 0;
     for (const auto& body : bodies_) awake += body->isActive() ? 1 : 0;
     return awake;
+  }
+  void Rest() {
+    for (const auto& body : bodies_) {
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+      body->setActivationState(ISLAND_SLEEPING);
+    }
   }
 
 private:
@@ -125,7 +131,6 @@ private:
   std::unique_ptr<btCollisionObject> ground_;
   std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
-  std::vector<std::unique_ptr<char[]>> junk_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -156,6 +161,9 @@ public:
     for (const RigidBody* body : bodies_) awake += body->IsSleeping() ? 0 : 1;
     return awake;
   }
+  void Rest() {
+    for (RigidBody* body : bodies_) body->Sleep();
+  }
   Engine& GetEngine() { return engine_; }
 
 private:
@@ -170,11 +178,13 @@ void Moving(benchmark::State& state, const std::vector<Start>& starts, bool piec
   for (auto _ : state) {
     state.PauseTiming();
     auto scene = std::make_unique<Scene>(starts, pieces);
-    const long long before = AllocationCount();
     state.ResumeTiming();
-    for (int i = 0; i < kMovingSteps; ++i) scene->Step();
+    for (int i = 0; i < kMovingSteps; ++i) {
+      const long long before = AllocationCount();
+      scene->Step();
+      allocations += AllocationCount() - before;
+    }
     state.PauseTiming();
-    allocations += AllocationCount() - before;
     steps += kMovingSteps;
     scene.reset();
     state.ResumeTiming();
@@ -182,19 +192,24 @@ void Moving(benchmark::State& state, const std::vector<Start>& starts, bool piec
   state.counters["allocs/step"] = static_cast<double>(allocations) / static_cast<double>(steps);
 }
 
-// One step once everything has come to rest.
+// One step once everything has come to rest. A few pieces of rubble may still rock after the
+// settling time; they are put to rest, so that both worlds hold the same resting scene.
 template <class Scene>
 void Sleeping(benchmark::State& state, const std::vector<Start>& starts, bool pieces) {
   Scene scene(starts, pieces);
   for (int i = 0; i < kSettleSteps && scene.Awake() > 0; ++i) scene.Step();
-  state.counters["awake"] = scene.Awake();
-  long long steps = 0;
-  const long long before = AllocationCount();
+  state.counters["rocking"] = scene.Awake();
+  scene.Rest();
+  for (int i = 0; i < 10; ++i) scene.Step();
+  long long steps = 0, allocations = 0;
   for (auto _ : state) {
+    const long long before = AllocationCount();
     scene.Step();
+    allocations += AllocationCount() - before;
     ++steps;
   }
-  state.counters["allocs/step"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(steps);
+  if (scene.Awake() > 0) state.SkipWithError("the scene did not stay at rest");
+  state.counters["allocs/step"] = static_cast<double>(allocations) / static_cast<double>(steps);
 }
 
 void BareBoxesMoving(benchmark::State& state) { Moving<BareWorld>(state, LooseBoxes(), false); }

@@ -18,6 +18,18 @@ PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   libbullet-dev
+  # The windowed player: SDL for the window, touch and sound, OpenGL ES headers, stb for
+  # images and fonts, a font, and Mesa with a virtual display for the tests that take pictures.
+  libsdl2-dev
+  libsdl2-mixer-dev
+  libgles-dev
+  libstb-dev
+  fonts-dejavu-core
+  libgl1-mesa-dri
+  libegl1
+  libgles2
+  xvfb
+  xauth
 )
 
 preset="${1:-dev}"

@@ -1,4 +1,4 @@
-// The game's entry point: the headless runner (and, on a display, the windowed player).
+// The game's entry point: the windowed player, or the headless runner with --headless.
 
 #include <cstdio>
 #include <fstream>
@@ -7,7 +7,8 @@
 #include "GameInfo.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/Engine.h"
-#include "platform/app/HeadlessRunner.h"
+#include "platform/app/ScriptRunner.h"
+#include "platform/player/WindowedPlayer.h"
 
 int main(int argc, char** argv) {
   using namespace rubble;
@@ -30,22 +31,40 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!options.headless)
-    std::fprintf(stderr, "%s %s: this build has no window yet, so it runs headless; type commands "
-                         "(frames N, dump, quit), one a line.\n",
-                 game::kTitle, game::Version());
 
-  // The runner's output is the log's sink from the start, so every line reaches it.
+  // The runner's output is the log's sink from the start, so every line reaches it; playing in
+  // the window without a script, the log is printed as it comes.
+  const bool scripted = options.headless || options.script;
   RunnerOutput output(std::cout);
   EngineSettings settings;
-  settings.logSink = &output;
+  if (scripted) settings.logSink = &output;
   settings.prefsFile = options.prefs.value_or(DefaultPrefsFile());
   if (options.content) settings.contentRoot = *options.content;
   settings.screenWidth = options.screenWidth;
   settings.screenHeight = options.screenHeight;
-
   Engine engine(settings);
-  HeadlessRunner runner(engine, output, options.fps);
+
+  if (options.headless) {
+    ScriptRunner runner(engine, output, options.fps);
+    if (engine.Scenes().LoadBuildList()) engine.Scenes().LoadNow(options.scene);
+    return runner.Run(options.script ? static_cast<std::istream&>(script) : std::cin);
+  }
+
+  WindowedPlayer player(engine);
+  WindowSettings window;
+  window.title = game::kTitle;
+  window.width = options.screenWidth;
+  window.height = options.screenHeight;
+  window.fullscreen = options.fullscreen;
+  if (!player.Open(window)) {
+    std::fprintf(stderr, "rubble: the window cannot open here; run with --headless to play without one\n");
+    return 1;
+  }
   if (engine.Scenes().LoadBuildList()) engine.Scenes().LoadNow(options.scene);
-  return runner.Run(options.script ? static_cast<std::istream&>(script) : std::cin);
+  if (options.script) {
+    ScriptRunner runner(engine, output, options.fps, &player);
+    return runner.Run(script);
+  }
+  return player.Play(options.screenshot ? std::optional<std::string>(options.screenshot->string()) : std::nullopt,
+                     options.after);
 }

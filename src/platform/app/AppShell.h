@@ -1,25 +1,30 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rubble {
 
 class DebugLog;
 
-/// Carries out what the app shell is asked to do: the windowed player through SDL, the
-/// headless runner by writing lines.
-class AppBackend {
+/// Hears what the app shell is asked to do and what happens to the app: the windowed player
+/// opens the browser and keeps the screen on through SDL, the runner writes lines, the ads
+/// service listens for the app returning to the foreground.
+class AppObserver {
 public:
-  virtual ~AppBackend() = default;
-  /// Opens `url` in the system browser.
-  virtual void OpenUrl(const std::string& url) = 0;
+  virtual ~AppObserver() = default;
+  /// A web page is to be opened in the system browser.
+  virtual void OnOpenUrl(const std::string& /*url*/) {}
   /// The app is about to quit.
   virtual void OnQuit() {}
   /// The screen's sleep timeout changed (-1: never sleep).
   virtual void OnSleepTimeout(int /*timeout*/) {}
+  /// The app went to the background (false) or came back to the foreground (true).
+  virtual void OnForeground(bool /*foreground*/) {}
 };
 
-/// The app around the game: quitting, the system browser, the screen's sleep timeout and size.
+/// The app around the game: quitting, the system browser, the screen's sleep timeout and size,
+/// and the app's coming and going between foreground and background.
 class AppShell {
 public:
   explicit AppShell(DebugLog& log) : log_(log) {}
@@ -27,7 +32,9 @@ public:
   /// The sleep timeout that keeps the screen on.
   static constexpr int kNeverSleep = -1;
 
-  void SetBackend(AppBackend* backend) { backend_ = backend; }
+  /// Observers are told in the order they were added (not owned).
+  void AddObserver(AppObserver& observer);
+  void RemoveObserver(AppObserver& observer);
 
   /// Asks the app to quit; the loop ends after the current frame.
   void Quit();
@@ -39,6 +46,11 @@ public:
   void SetSleepTimeout(int timeout);
   int SleepTimeout() const { return sleepTimeout_; }
 
+  /// Reports the app going to the background or returning to the foreground (the platform
+  /// layer calls this); a repeat of the current state is ignored.
+  void SetForeground(bool foreground);
+  bool IsInForeground() const { return foreground_; }
+
   /// The screen's size in pixels.
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
@@ -49,8 +61,9 @@ public:
 
 private:
   DebugLog& log_;
-  AppBackend* backend_ = nullptr;
+  std::vector<AppObserver*> observers_;
   bool quitRequested_ = false;
+  bool foreground_ = true;
   int sleepTimeout_ = 0;
   int screenWidth_ = 1280;
   int screenHeight_ = 720;

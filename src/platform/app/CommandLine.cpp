@@ -8,9 +8,12 @@ namespace rubble {
 
 std::string CommandLineUsage() {
   return "usage: rubble [--headless] [--script FILE] [--scene NAME|INDEX] [--prefs PATH]\n"
-         "              [--fps N] [--screen WxH] [--content DIR]\n"
+         "              [--fps N] [--screen WxH] [--content DIR] [--fullscreen]\n"
+         "              [--screenshot FILE [--after SECONDS]]\n"
          "  --headless   run without window, GPU or sound, reading commands (one a line)\n"
-         "  --script     read the commands from FILE instead of standard input\n"
+         "  --script     run the commands of FILE (in the window, or headless with --headless)\n"
+         "  --fullscreen fill the screen\n"
+         "  --screenshot write a PNG of the frame shown after --after seconds (default 3), then quit\n"
          "  --scene      start in this scene of the build list (default: index 0)\n"
          "  --prefs      keep stored settings in this file\n"
          "  --fps        frames per second of the headless loop (default 60)\n"
@@ -28,16 +31,24 @@ std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* co
     };
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--script" || arg == "--scene" || arg == "--prefs" || arg == "--content" || arg == "--fps" ||
-               arg == "--screen") {
+               arg == "--screen" || arg == "--screenshot" || arg == "--after") {
       const auto text = value();
       if (!text) return std::string(arg) + " needs a value";
       if (arg == "--script") options.script = std::filesystem::path(*text);
       else if (arg == "--scene") options.scene = std::string(*text);
       else if (arg == "--prefs") options.prefs = std::filesystem::path(*text);
       else if (arg == "--content") options.content = std::filesystem::path(*text);
+      else if (arg == "--screenshot") options.screenshot = std::filesystem::path(*text);
+      else if (arg == "--after") {
+        const auto seconds = ParseFloat(*text);
+        if (!seconds || *seconds < 0) return "--after needs a number of seconds, got " + std::string(*text);
+        options.after = *seconds;
+      }
       else if (arg == "--fps") {
         const auto fps = ParseFloat(*text);
         if (!fps || *fps < 1 || *fps > 1000) return "--fps needs a number from 1 to 1000, got " + std::string(*text);

@@ -18,7 +18,7 @@
 #include "platform/input/PointerInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderScene.h"
 #include "platform/scene/SceneDirector.h"
 #include "platform/ui/UiSystem.h"
 
@@ -64,7 +64,7 @@ public:
   UiSystem& Ui() { return ui_; }
   MaterialLibrary& Materials() { return materials_; }
   MeshLibrary& Meshes() { return meshes_; }
-  RenderSettings& Rendering() { return rendering_; }
+  RenderScene& Rendering() { return rendering_; }
   const EngineSettings& Settings() const { return settings_; }
 
   /// Runs one frame covering `realSeconds` of real time.
@@ -90,7 +90,7 @@ private:
   SceneDirector scenes_;
   MaterialLibrary materials_;
   MeshLibrary meshes_;
-  RenderSettings rendering_;
+  RenderScene rendering_;
   PointerInput input_;
   PhysicsWorld physics_;
   UiSystem ui_;

@@ -26,7 +26,7 @@ void RunnerOutput::Write(LogChannel channel, LogLevel level, std::string_view te
   else Emit("log", std::string(level == LogLevel::Warning ? "warning: " : "") + std::string(text));
 }
 
-void RunnerOutput::OpenUrl(const std::string& url) { Emit("url", url); }
+void RunnerOutput::OnOpenUrl(const std::string& url) { Emit("url", url); }
 
 void RunnerOutput::OnQuit() { Emit("quit", true); }
 

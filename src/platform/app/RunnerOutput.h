@@ -18,7 +18,7 @@ class GameClock;
 /// game time) and one more key. Debug-log lines become "log" (errors "error"), standard-output
 /// lines "stdout"; the app shell's URLs and quitting become "url" and "quit" lines, and each
 /// clip that starts playing a "sound" line with the clip's name.
-class RunnerOutput final : public LogSink, public AppBackend {
+class RunnerOutput final : public LogSink, public AppObserver {
 public:
   explicit RunnerOutput(std::ostream& out) : out_(out) {}
 
@@ -29,7 +29,7 @@ public:
   void Emit(std::string_view key, const nlohmann::json& value);
 
   void Write(LogChannel channel, LogLevel level, std::string_view text) override;
-  void OpenUrl(const std::string& url) override;
+  void OnOpenUrl(const std::string& url) override;
   void OnQuit() override;
   /// Writes the "sound" line of a clip that started playing (a one-shot or a loop).
   void OnSound(const AudioPlay& play);

@@ -15,6 +15,7 @@
 #include "platform/physics/PairFilter.h"
 #include "platform/physics/RayHitCollector.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/RigidBodyPool.h"
 
 namespace rubble {
 namespace {
@@ -85,9 +86,10 @@ PhysicsWorld::PhysicsWorld(World& world, DebugLog& log)
       pairFilter_(std::make_unique<PairFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      emptyShape_(std::make_unique<btEmptyShape>()),
+      bodyPool_(std::make_unique<RigidBodyPool>()),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          configuration_.get())),
-      emptyShape_(std::make_unique<btEmptyShape>()) {
+                                                          configuration_.get())) {
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
   dynamics_->setGravity(ToBullet(gravity_));
   // Only active objects' boxes need refreshing each step: the bridge refreshes the others'
@@ -207,7 +209,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
   body.motion_->pose_ = ToBullet(transform.Position(), transform.Rotation());
   const btRigidBody::btRigidBodyConstructionInfo info(body.mass_, body.motion_.get(), emptyShape_.get(),
                                                       btVector3(1, 1, 1) * (0.1f * body.mass_));
-  body.body_ = std::make_unique<btRigidBody>(info);
+  body.body_ = bodyPool_->Make(info);
   body.body_->setUserPointer(&body);
   body.body_->setUserIndex(kBodyObject | kRigidBodyObject | (body.isKinematic_ ? 0 : kDynamicObject));
   body.body_->setUserIndex2(body.id_);
@@ -249,7 +251,8 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
   body.solids_.clear();
   body.children_.clear();
   body.triggers_.clear();
-  body.body_.reset();
+  bodyPool_->Release(body.body_);
+  body.body_ = nullptr;
   body.shape_.reset();
   body.childShapes_.clear();
   body.motion_.reset();
@@ -446,7 +449,7 @@ void PhysicsWorld::UpdateBody(RigidBody& body) {
   }
   MoveBody(body, fresh);
   if (!body.inWorld_) {
-    dynamics_->addRigidBody(body.body_.get());
+    dynamics_->addRigidBody(body.body_);
     body.inWorld_ = true;
     ++bodyCount_;
     for (Collider* trigger : body.triggers_)
@@ -589,7 +592,7 @@ void PhysicsWorld::MoveTriggers(RigidBody& body, const btTransform& pose) {
 
 void PhysicsWorld::TakeOut(RigidBody& body) {
   WakeAround(*body.body_);
-  dynamics_->removeRigidBody(body.body_.get());
+  dynamics_->removeRigidBody(body.body_);
   body.inWorld_ = false;
   --bodyCount_;
   for (Collider* trigger : body.triggers_)
@@ -786,7 +789,7 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int child) c
 
 const btCollisionObject* PhysicsWorld::ObjectOf(const Collider& collider) const {
   if (collider.object_) return collider.object_.get();
-  return collider.body_ ? collider.body_->body_.get() : nullptr;
+  return collider.body_ ? collider.body_->body_ : nullptr;
 }
 
 glm::vec3 PhysicsWorld::PointVelocity(const Collider& collider, const glm::vec3& point) const {

@@ -27,6 +27,7 @@ class ContactDispatcher;
 class DebugLog;
 class PairFilter;
 class RigidBody;
+class RigidBodyPool;
 class SceneObject;
 class Transform;
 class World;
@@ -142,8 +143,10 @@ private:
   std::unique_ptr<PairFilter> pairFilter_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  // The shapes and bodies outlive the world that refers to them.
   std::unique_ptr<btEmptyShape> emptyShape_;
+  std::unique_ptr<RigidBodyPool> bodyPool_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
   std::vector<Handle> pendingColliders_;
   std::vector<Handle> pendingBodies_;

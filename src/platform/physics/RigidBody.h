@@ -99,7 +99,7 @@ private:
 
   PhysicsWorld* physics_ = nullptr;
   std::unique_ptr<BodyMotionState> motion_;
-  std::unique_ptr<btRigidBody> body_;
+  btRigidBody* body_ = nullptr;  // in the physics' pool while the body is in the simulation
   // The body's shape: one collider's own shape, or a compound over its children's.
   std::unique_ptr<btCollisionShape> shape_;
   std::vector<std::unique_ptr<btCollisionShape>> childShapes_;

@@ -1,5 +1,6 @@
 #include "platform/render/Light.h"
 
+#include "platform/app/Engine.h"
 #include "platform/core/FieldTypes.h"
 
 namespace rubble {
@@ -11,5 +12,9 @@ RUBBLE_REGISTER(Light, type) {
       .Field("range", &Light::range)
       .Field("shadows", &Light::shadows);
 }
+
+void Light::OnEnable() { GetEngine().Rendering().Add(*this); }
+
+void Light::OnDisable() { GetEngine().Rendering().Remove(*this); }
 
 }  // namespace rubble

@@ -32,6 +32,9 @@ public:
   /// Whether a directional light casts shadows.
   bool shadows = false;
 
+  void OnEnable() override;
+  void OnDisable() override;
+
   float Intensity() const { return intensity; }
   void SetIntensity(float value) { intensity = value; }
   float Range() const { return range; }

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/HeadlessRunner.h"
+#include "platform/app/ScriptRunner.h"
 #include "platform/controls/Joystick.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
@@ -81,7 +81,7 @@ protected:
 
   std::ostringstream out;
   RunnerOutput output{out};
-  HeadlessRunner runner{engine, output, 60};
+  ScriptRunner runner{engine, output, 60};
 
 private:
   std::size_t read_ = 0;

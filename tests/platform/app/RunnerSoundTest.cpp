@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Engine.h"
-#include "platform/app/HeadlessRunner.h"
+#include "platform/app/ScriptRunner.h"
 #include "platform/audio/AudioSource.h"
 #include "support/EngineFixture.h"
 
@@ -62,7 +62,7 @@ protected:
   std::ostringstream out;
   RunnerOutput output{out};
   Engine engine;
-  HeadlessRunner runner{engine, output, 60};
+  ScriptRunner runner{engine, output, 60};
 
 private:
   std::size_t read_ = 0;

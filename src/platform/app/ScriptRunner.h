@@ -13,23 +13,36 @@ namespace rubble {
 
 class Engine;
 
-/// Drives the engine from text commands, one a line, at a fixed frame rate, and answers on its
-/// RunnerOutput: one JSON object a line with "frame", "time" and one of "log", "error",
+/// Runs one frame for the runner: the engine alone when headless, or the windowed player
+/// (events, the engine, drawing, showing the frame).
+class FrameDriver {
+public:
+  virtual ~FrameDriver() = default;
+  /// Runs one frame of `seconds` of real time.
+  virtual void RunFrame(double seconds) = 0;
+  /// Writes a PNG of the last frame shown; false with the reason in `error`.
+  virtual bool Screenshot(const std::string& file, std::string& error) = 0;
+};
+
+/// Drives the engine from text commands, one a line, at a fixed frame rate (headless, or in the
+/// windowed player through its FrameDriver), and answers on its RunnerOutput: one JSON object a line with "frame", "time" and one of "log", "error",
 /// "stdout", "url", "quit", "sound", "dump", "prefs" or "ok".
 ///
 /// Commands: frames N; wait SECONDS; call PATH Component.Operation [ARG];
 /// set PATH Component.field VALUE; prefs get KEY; prefs set KEY VALUE; load SCENE;
-/// dump [PATH]; click PATH; tap X Y; tapworld X Y Z; pointer down|move|up X Y; quit. PATH is an object path from the scene root, names joined by '/'; a word
-/// with spaces is written in double quotes. Blank lines and lines starting with '#' are skipped.
+/// dump [PATH]; click PATH; tap X Y; tapworld X Y Z; pointer down|move|up X Y;
+/// screenshot FILE (windowed only); quit. PATH is an object path from the scene root, names
+/// joined by '/'; a word with spaces is written in double quotes. Blank lines and lines starting with '#' are skipped.
 /// A bad command is an "error" line and the run goes on.
-class HeadlessRunner {
+class ScriptRunner {
 public:
-  /// Runs `engine` at `framesPerSecond`, writing to `output`. When the engine was not made with
-  /// `output` as its log sink, the runner attaches it now.
-  HeadlessRunner(Engine& engine, RunnerOutput& output, double framesPerSecond = 60);
-  ~HeadlessRunner();
-  HeadlessRunner(const HeadlessRunner&) = delete;
-  HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+  /// Runs `engine` at `framesPerSecond`, writing to `output`, each frame through `driver` (by
+  /// default the engine alone). When the engine was not made with `output` as its log sink,
+  /// the runner attaches it now.
+  ScriptRunner(Engine& engine, RunnerOutput& output, double framesPerSecond = 60, FrameDriver* driver = nullptr);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   /// Runs commands until `quit`, the app quitting, or the end of input. Returns the exit code.
   int Run(std::istream& commands);
@@ -53,6 +66,7 @@ private:
   bool Tap(const std::string& rest, std::string_view line);
   bool TapWorld(const std::string& rest, std::string_view line);
   bool Pointer(const std::string& rest, std::string_view line);
+  bool Screenshot(const std::string& rest, std::string_view line);
   // Presses at a screen point in one frame and releases there in the next.
   void PressAndRelease(glm::vec2 point);
   bool OnScreen(glm::vec2 point) const;
@@ -60,6 +74,7 @@ private:
   Engine& engine_;
   RunnerOutput& output_;
   double frameSeconds_;
+  FrameDriver* driver_;
   bool attachedSink_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/app/HeadlessRunner.h"
+#include "platform/app/ScriptRunner.h"
 
 #include <array>
 #include <cmath>
@@ -75,36 +75,39 @@ std::string PointText(glm::vec2 point) {
 
 }  // namespace
 
-HeadlessRunner::HeadlessRunner(Engine& engine, RunnerOutput& output, double framesPerSecond)
-    : engine_(engine), output_(output), frameSeconds_(1.0 / framesPerSecond) {
+ScriptRunner::ScriptRunner(Engine& engine, RunnerOutput& output, double framesPerSecond, FrameDriver* driver)
+    : engine_(engine), output_(output), frameSeconds_(1.0 / framesPerSecond), driver_(driver) {
   output_.SetClock(&engine_.Clock());
   if (engine_.Settings().logSink != &output_) {
     engine_.Log().AddSink(output_);
     attachedSink_ = true;
   }
-  engine_.App().SetBackend(&output_);
+  engine_.App().AddObserver(output_);
   engine_.Audio().Recorder().SetListener([this](const AudioPlay& play) { output_.OnSound(play); });
 }
 
-HeadlessRunner::~HeadlessRunner() {
+ScriptRunner::~ScriptRunner() {
   if (attachedSink_) engine_.Log().RemoveSink(output_);
-  engine_.App().SetBackend(nullptr);
+  engine_.App().RemoveObserver(output_);
   engine_.Audio().Recorder().SetListener(nullptr);
   output_.SetClock(nullptr);
 }
 
-int HeadlessRunner::Run(std::istream& commands) {
+int ScriptRunner::Run(std::istream& commands) {
   std::string line;
   while (!engine_.App().IsQuitRequested() && std::getline(commands, line))
     if (!Execute(line)) break;
   return 0;
 }
 
-void HeadlessRunner::RunFrames(long count) {
-  for (long i = 0; i < count && !engine_.App().IsQuitRequested(); ++i) engine_.RunFrame(frameSeconds_);
+void ScriptRunner::RunFrames(long count) {
+  for (long i = 0; i < count && !engine_.App().IsQuitRequested(); ++i) {
+    if (driver_) driver_->RunFrame(frameSeconds_);
+    else engine_.RunFrame(frameSeconds_);
+  }
 }
 
-bool HeadlessRunner::Execute(std::string_view rawLine) {
+bool ScriptRunner::Execute(std::string_view rawLine) {
   const std::string_view line = Trim(rawLine);
   if (line.empty() || line.front() == '#') return true;
   const auto split = SplitCommand(line, 1);
@@ -125,6 +128,7 @@ bool HeadlessRunner::Execute(std::string_view rawLine) {
   if (command == "tap") return Tap(rest, line);
   if (command == "tapworld") return TapWorld(rest, line);
   if (command == "pointer") return Pointer(rest, line);
+  if (command == "screenshot") return Screenshot(rest, line);
   if (command == "quit") {
     Ok(line);
     return false;
@@ -133,7 +137,19 @@ bool HeadlessRunner::Execute(std::string_view rawLine) {
   return true;
 }
 
-bool HeadlessRunner::Frames(const std::string& rest, std::string_view line) {
+bool ScriptRunner::Screenshot(const std::string& rest, std::string_view line) {
+  const auto split = SplitCommand(rest, 1);
+  if (!split || split->words.size() != 1 || !split->rest.empty()) {
+    Error("screenshot needs a FILE");
+    return true;
+  }
+  std::string error = "screenshots need the windowed player";
+  if (driver_ && driver_->Screenshot(split->words[0], error)) Ok(line);
+  else Error("screenshot " + split->words[0] + ": " + error);
+  return true;
+}
+
+bool ScriptRunner::Frames(const std::string& rest, std::string_view line) {
   const auto count = ParseInt32(rest);
   if (!count || *count < 0) {
     Error("frames needs a whole number of frames, got \"" + rest + "\"");
@@ -144,7 +160,7 @@ bool HeadlessRunner::Frames(const std::string& rest, std::string_view line) {
   return !engine_.App().IsQuitRequested();
 }
 
-bool HeadlessRunner::Wait(const std::string& rest, std::string_view line) {
+bool ScriptRunner::Wait(const std::string& rest, std::string_view line) {
   const auto seconds = ParseFloat(rest);
   if (!seconds || *seconds < 0) {
     Error("wait needs a number of seconds, got \"" + rest + "\"");
@@ -155,7 +171,7 @@ bool HeadlessRunner::Wait(const std::string& rest, std::string_view line) {
   return !engine_.App().IsQuitRequested();
 }
 
-bool HeadlessRunner::Call(const std::string& rest, std::string_view line) {
+bool ScriptRunner::Call(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 2);
   std::string typeName, operationName;
   if (!split || split->words.size() < 2 || !SplitMember(split->words[1], typeName, operationName)) {
@@ -187,7 +203,7 @@ bool HeadlessRunner::Call(const std::string& rest, std::string_view line) {
   return !engine_.App().IsQuitRequested();
 }
 
-bool HeadlessRunner::Set(const std::string& rest, std::string_view line) {
+bool ScriptRunner::Set(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 2);
   std::string typeName, fieldName;
   if (!split || split->words.size() < 2 || !SplitMember(split->words[1], typeName, fieldName) || split->rest.empty()) {
@@ -223,7 +239,7 @@ bool HeadlessRunner::Set(const std::string& rest, std::string_view line) {
   return true;
 }
 
-bool HeadlessRunner::Prefs(const std::string& rest) {
+bool ScriptRunner::Prefs(const std::string& rest) {
   const auto split = SplitCommand(rest, 2);
   if (!split || split->words.size() < 2 || (split->words[0] != "get" && split->words[0] != "set")) {
     Error("prefs needs get KEY or set KEY VALUE");
@@ -245,7 +261,7 @@ bool HeadlessRunner::Prefs(const std::string& rest) {
   return true;
 }
 
-bool HeadlessRunner::Load(const std::string& rest, std::string_view line) {
+bool ScriptRunner::Load(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 1);
   if (!split || split->words.size() != 1 || !split->rest.empty()) {
     Error("load needs a SCENE name or build index");
@@ -257,7 +273,7 @@ bool HeadlessRunner::Load(const std::string& rest, std::string_view line) {
   return true;
 }
 
-bool HeadlessRunner::Dump(const std::string& rest) {
+bool ScriptRunner::Dump(const std::string& rest) {
   const auto split = SplitCommand(rest, 1);
   if (!split || !split->rest.empty()) {
     Error("dump takes at most one PATH");
@@ -285,20 +301,20 @@ bool HeadlessRunner::Dump(const std::string& rest) {
   return true;
 }
 
-void HeadlessRunner::PressAndRelease(glm::vec2 point) {
+void ScriptRunner::PressAndRelease(glm::vec2 point) {
   engine_.Input().QueueDown(point);
   RunFrames(1);
   engine_.Input().QueueUp(point);
   RunFrames(1);
 }
 
-bool HeadlessRunner::OnScreen(glm::vec2 point) const {
+bool ScriptRunner::OnScreen(glm::vec2 point) const {
   const AppShell& app = engine_.App();
   return point.x >= 0 && point.y >= 0 && point.x <= static_cast<float>(app.ScreenWidth()) &&
          point.y <= static_cast<float>(app.ScreenHeight());
 }
 
-bool HeadlessRunner::Click(const std::string& rest, std::string_view line) {
+bool ScriptRunner::Click(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 1);
   if (!split || split->words.size() != 1 || !split->rest.empty()) {
     Error("click needs a PATH");
@@ -334,7 +350,7 @@ bool HeadlessRunner::Click(const std::string& rest, std::string_view line) {
   return !engine_.App().IsQuitRequested();
 }
 
-bool HeadlessRunner::Tap(const std::string& rest, std::string_view line) {
+bool ScriptRunner::Tap(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 2);
   const auto point = split && split->words.size() == 2 && split->rest.empty() ? ParseFloats<2>(split->words, 0)
                                                                               : std::nullopt;
@@ -352,7 +368,7 @@ bool HeadlessRunner::Tap(const std::string& rest, std::string_view line) {
   return !engine_.App().IsQuitRequested();
 }
 
-bool HeadlessRunner::TapWorld(const std::string& rest, std::string_view line) {
+bool ScriptRunner::TapWorld(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 3);
   const auto point = split && split->words.size() == 3 && split->rest.empty() ? ParseFloats<3>(split->words, 0)
                                                                               : std::nullopt;
@@ -380,7 +396,7 @@ bool HeadlessRunner::TapWorld(const std::string& rest, std::string_view line) {
   return !engine_.App().IsQuitRequested();
 }
 
-bool HeadlessRunner::Pointer(const std::string& rest, std::string_view line) {
+bool ScriptRunner::Pointer(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 3);
   const bool known = split && split->words.size() == 3 && split->rest.empty() &&
                      (split->words[0] == "down" || split->words[0] == "move" || split->words[0] == "up");

@@ -1,4 +1,4 @@
-#include "platform/app/HeadlessRunner.h"
+#include "platform/app/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ protected:
 
   std::ostringstream out;
   RunnerOutput output{out};
-  HeadlessRunner runner{engine, output, 60};
+  ScriptRunner runner{engine, output, 60};
 
 private:
   std::size_t read_ = 0;

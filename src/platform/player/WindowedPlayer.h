@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/app/AppShell.h"
+#include "platform/app/ScriptRunner.h"
+#include "platform/player/SdlWindow.h"
+#include "platform/render/FrameView.h"
+
+namespace rubble {
+
+class Engine;
+
+namespace gl {
+class GlRenderer;
+}
+
+/// The game as a person meets it: a window (a phone's screen), the lit 3D scene with the user
+/// interface drawn over it, and sound. The same engine runs here as headless; only the
+/// backends differ: SDL's events feed the engine's pointer, the app shell opens the browser
+/// and keeps the screen on, SDL_mixer plays the audio sources, OpenGL draws.
+class WindowedPlayer final : public FrameDriver, public AppObserver {
+public:
+  explicit WindowedPlayer(Engine& engine);
+  ~WindowedPlayer() override;
+
+  /// Opens the window, the renderer and the sound device; false when there is no display.
+  /// A missing sound device only leaves the game silent.
+  bool Open(const WindowSettings& settings);
+
+  /// Plays in real time until the app quits. With `screenshot`, writes the frame shown after
+  /// `afterSeconds` to that PNG and quits.
+  int Play(const std::optional<std::string>& screenshot, double afterSeconds);
+
+  // FrameDriver: one frame of a script, at the script's fixed frame time.
+  void RunFrame(double seconds) override;
+  bool Screenshot(const std::string& file, std::string& error) override;
+
+  // AppObserver.
+  void OnOpenUrl(const std::string& url) override;
+  void OnSleepTimeout(int timeout) override;
+
+private:
+  void PumpEvents();
+  void Draw();
+
+  Engine& engine_;
+  SdlWindow window_;
+  std::unique_ptr<gl::GlRenderer> renderer_;
+  FrameGatherer gatherer_;
+  FrameView frame_;
+  bool showMeter_ = false;
+  bool opened_ = false;
+};
+
+}  // namespace rubble

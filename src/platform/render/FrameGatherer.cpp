@@ -1,0 +1,134 @@
+#include "platform/render/FrameView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/app/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace rubble {
+namespace {
+
+// The view looks along the camera's forward axis with its right and up axes as x and y, and a
+// projection that maps distances in front of the camera to depth, as Camera's screen mapping.
+glm::mat4 ViewOf(const Transform& camera) {
+  const glm::vec3 right = camera.Right(), up = camera.Up(), forward = camera.Forward(), eye = camera.Position();
+  glm::mat4 view(1);
+  view[0] = {right.x, up.x, forward.x, 0};
+  view[1] = {right.y, up.y, forward.y, 0};
+  view[2] = {right.z, up.z, forward.z, 0};
+  view[3] = {-glm::dot(right, eye), -glm::dot(up, eye), -glm::dot(forward, eye), 1};
+  return view;
+}
+
+// Bounding sphere of a mesh (its box's centre and half-diagonal) under a model matrix.
+bool InView(const glm::mat4& viewProjection, const glm::mat4& model, const glm::vec3& centre, float radius) {
+  const glm::vec4 clip = viewProjection * model * glm::vec4(centre, 1);
+  const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                          glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                          glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+  // Widening by the radius in clip units is conservative enough for culling whole objects.
+  const float r = radius * scale * 2.5f;
+  return clip.w > -r && clip.x >= -clip.w - r && clip.x <= clip.w + r && clip.y >= -clip.w - r && clip.y <= clip.w + r;
+}
+
+}  // namespace
+
+void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
+  RenderScene& scene = engine.Rendering();
+  frame.screen = {static_cast<float>(engine.App().ScreenWidth()), static_cast<float>(engine.App().ScreenHeight())};
+  frame.pointLights.clear();
+  frame.instances.clear();
+  frame.opaque.clear();
+  frame.transparent.clear();
+  frame.particles.clear();
+  frame.culled = 0;
+  items_.clear();
+
+  const Camera* camera = Camera::Main(engine.GetWorld());
+  frame.hasCamera = camera != nullptr;
+  if (camera) {
+    const Transform& transform = camera->OwnerTransform();
+    frame.eye = transform.Position();
+    frame.forward = transform.Forward();
+    frame.nearClip = camera->nearClip;
+    frame.farClip = camera->farClip;
+    frame.fieldOfView = camera->fieldOfView;
+    frame.view = ViewOf(transform);
+    frame.projection =
+        glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), camera->Aspect(), camera->nearClip, camera->farClip);
+  }
+
+  const Material& sky = engine.Materials().Get(scene.Sky());
+  frame.sky = scene.Sky().name.empty() || sky.shader != MaterialShader::Sky ? nullptr : &sky;
+
+  // The sun is the first live directional light; point lights are kept nearest first.
+  frame.hasSun = false;
+  for (const Light* light : scene.Lights()) {
+    const glm::vec3 colour = glm::vec3(light->colour) * light->intensity;
+    if (light->type == LightType::Directional) {
+      if (frame.hasSun) continue;
+      frame.hasSun = true;
+      frame.towardSun = -light->OwnerTransform().Forward();
+      frame.sunColour = colour;
+      frame.sunShadows = light->shadows;
+    } else if (light->intensity > 0 && light->range > 0) {
+      frame.pointLights.push_back({light->OwnerTransform().Position(), colour, light->range});
+    }
+  }
+  if (frame.pointLights.size() > FrameView::kMaxPointLights) {
+    std::partial_sort(frame.pointLights.begin(), frame.pointLights.begin() + FrameView::kMaxPointLights,
+                      frame.pointLights.end(), [&](const PointLightView& a, const PointLightView& b) {
+                        return glm::distance(a.position, frame.eye) - a.range < glm::distance(b.position, frame.eye) - b.range;
+                      });
+    frame.pointLights.resize(FrameView::kMaxPointLights);
+  }
+
+  // Renderers in view, then grouped: one batch per material and mesh.
+  const glm::mat4 viewProjection = frame.projection * frame.view;
+  for (MeshRenderer* renderer : scene.Renderers()) {
+    const MeshData* mesh = renderer->ResolvedMesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const glm::mat4 model = renderer->MeshToWorld();
+    glm::vec3 low, high;
+    mesh->Bounds(low, high);
+    if (frame.hasCamera && !InView(viewProjection, model, (low + high) * 0.5f, glm::length(high - low) * 0.5f)) {
+      ++frame.culled;
+      continue;
+    }
+    items_.push_back({&renderer->ResolvedMaterial(), mesh, model, glm::distance(glm::vec3(model[3]), frame.eye),
+                      renderer->castShadows});
+  }
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+  });
+  for (const Item& item : items_) {
+    std::vector<DrawBatch>& list = item.material->blend == BlendMode::Opaque ? frame.opaque : frame.transparent;
+    if (list.empty() || list.back().material != item.material || list.back().mesh != item.mesh ||
+        list.back().castShadows != item.castShadows) {
+      list.push_back({item.mesh, item.material, static_cast<uint32_t>(frame.instances.size()), 0, item.castShadows,
+                      item.distance});
+    }
+    frame.instances.push_back(item.model);
+    ++list.back().count;
+    list.back().distance = std::min(list.back().distance, item.distance);
+  }
+  std::sort(frame.transparent.begin(), frame.transparent.end(),
+            [](const DrawBatch& a, const DrawBatch& b) { return a.distance > b.distance; });
+
+  for (const ParticleSystem* system : scene.ParticleSystems()) {
+    if (system->Particles().empty()) continue;
+    const Transform& transform = system->OwnerTransform();
+    const glm::mat4 toWorld = system->space == ParticleSpace::Local ? transform.LocalToWorld() : glm::mat4(1);
+    frame.particles.push_back({system, toWorld, glm::distance(transform.Position(), frame.eye)});
+  }
+  std::sort(frame.particles.begin(), frame.particles.end(),
+            [](const ParticleView& a, const ParticleView& b) { return a.distance > b.distance; });
+}
+
+}  // namespace rubble

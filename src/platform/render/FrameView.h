@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/assets/Material.h"
+
+namespace rubble {
+
+class Engine;
+class ParticleSystem;
+struct MeshData;
+
+/// Instances of one mesh with one material, drawn in one call: `count` model matrices from
+/// `firstInstance` in FrameView::instances.
+struct DrawBatch {
+  const MeshData* mesh = nullptr;
+  const Material* material = nullptr;
+  uint32_t firstInstance = 0;
+  uint32_t count = 0;
+  bool castShadows = true;
+  float distance = 0;  // from the eye to the nearest instance, for ordering see-through batches
+};
+
+/// A point light as the renderer needs it.
+struct PointLightView {
+  glm::vec3 position;
+  glm::vec3 colour;  // colour times intensity
+  float range;
+};
+
+/// A live particle system and the matrix from its particles' space to the world.
+struct ParticleView {
+  const ParticleSystem* system = nullptr;
+  glm::mat4 toWorld{1};
+  float distance = 0;
+};
+
+/// Everything one frame of the 3D scene draws, gathered from the engine without any GPU work,
+/// so it can be built and checked headless. The lists keep their memory from frame to frame.
+struct FrameView {
+  /// The most point lights a frame lights with; the nearest to the eye win.
+  static constexpr int kMaxPointLights = 8;
+
+  bool hasCamera = false;
+  glm::mat4 view{1};
+  glm::mat4 projection{1};
+  glm::vec3 eye{0, 0, 0};
+  glm::vec3 forward{0, 0, 1};
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  float fieldOfView = 60;
+  glm::vec2 screen{1280, 720};
+
+  const Material* sky = nullptr;  // a sky material, or nullptr for a plain backdrop
+
+  bool hasSun = false;
+  glm::vec3 towardSun{0, 1, 0};  // unit vector from the scene toward the sun
+  glm::vec3 sunColour{0, 0, 0};  // colour times intensity
+  bool sunShadows = false;
+
+  std::vector<PointLightView> pointLights;
+  std::vector<glm::mat4> instances;
+  std::vector<DrawBatch> opaque;       // ordered by material, then mesh
+  std::vector<DrawBatch> transparent;  // far to near
+  std::vector<ParticleView> particles; // far to near
+  uint32_t culled = 0;                 // renderers outside the view this frame
+};
+
+/// Fills a FrameView from the engine's running scene: the main camera's view, the sky, the
+/// sun (the first live directional light), the nearest point lights, the mesh renderers in view
+/// grouped into instanced batches, and the live particle systems.
+class FrameGatherer {
+public:
+  void Gather(Engine& engine, FrameView& frame);
+
+private:
+  struct Item {
+    const Material* material;
+    const MeshData* mesh;
+    glm::mat4 model;
+    float distance;
+    bool castShadows;
+  };
+  std::vector<Item> items_;
+};
+
+}  // namespace rubble

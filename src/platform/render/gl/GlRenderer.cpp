@@ -1,0 +1,249 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/assets/Mesh.h"
+#include "platform/core/DebugLog.h"
+#include "platform/render/gl/SceneShaders.h"
+
+namespace rubble::gl {
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+// The sun's shadows cover a square this many units across, centred ahead of the camera.
+constexpr float kShadowSpan = 160;
+
+SkyLook PlainSky() {
+  SkyLook look;
+  look.zenith = look.horizon = look.ground = {0.2f, 0.2f, 0.22f};
+  look.sunColour = {0, 0, 0};
+  return look;
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+  meshes_.clear();
+  if (instanceBuffer_) gl_.DeleteBuffers(1, &instanceBuffer_);
+  if (emptyVertexArray_) gl_.DeleteVertexArrays(1, &emptyVertexArray_);
+  if (shadowFramebuffer_) gl_.DeleteFramebuffers(1, &shadowFramebuffer_);
+  if (shadowTexture_) gl_.DeleteTextures(1, &shadowTexture_);
+  if (whiteTexture_) gl_.DeleteTextures(1, &whiteTexture_);
+}
+
+bool GlRenderer::Init(DebugLog& log) {
+  std::string error;
+  if (!lit_.Build(gl_, "lit", shaders::kLitVertex, shaders::kLitFragment, error) ||
+      !shadow_.Build(gl_, "shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+      !sky_.Build(gl_, "sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) {
+    log.Error("RENDER: a shader does not build: " + error);
+    return false;
+  }
+  gl_.GenVertexArrays(1, &emptyVertexArray_);
+  gl_.GenBuffers(1, &instanceBuffer_);
+
+  // The sun's depth, compared in the shader through a shadow sampler.
+  gl_.GenTextures(1, &shadowTexture_);
+  gl_.BindTexture(GL_TEXTURE_2D, shadowTexture_);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  gl_.GenFramebuffers(1, &shadowFramebuffer_);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  const GLenum none = GL_NONE;
+  gl_.DrawBuffers(1, &none);
+  gl_.ReadBuffer(GL_NONE);
+  const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    log.Error("RENDER: the shadow map cannot be made; drawing without shadows");
+    gl_.DeleteFramebuffers(1, &shadowFramebuffer_);
+    shadowFramebuffer_ = 0;
+  }
+
+  const uint32_t white = 0xffffffffu;
+  gl_.GenTextures(1, &whiteTexture_);
+  gl_.BindTexture(GL_TEXTURE_2D, whiteTexture_);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return true;
+}
+
+const GpuMesh& GlRenderer::Mesh(const MeshData& mesh) {
+  auto& slot = meshes_[&mesh];
+  if (!slot) slot = std::make_unique<GpuMesh>(gl_, mesh);
+  return *slot;
+}
+
+glm::mat4 GlRenderer::SunViewProjection(const FrameView& frame) {
+  const glm::vec3 focus = frame.eye + frame.forward * (kShadowSpan * 0.35f);
+  const glm::vec3 toward = glm::normalize(frame.towardSun);
+  const glm::vec3 up = std::abs(toward.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  // Whole shadow-map texels per step, so shadows do not shimmer as the camera moves.
+  const float texel = kShadowSpan / kShadowMapSize;
+  const glm::mat4 look = glm::lookAt(focus + toward * kShadowSpan, focus, up);
+  glm::vec4 snapped = look * glm::vec4(focus, 1);
+  snapped.x = std::floor(snapped.x / texel) * texel;
+  snapped.y = std::floor(snapped.y / texel) * texel;
+  const float half = kShadowSpan * 0.5f;
+  const glm::mat4 ortho = glm::ortho(snapped.x - half, snapped.x + half, snapped.y - half, snapped.y + half, 0.0f,
+                                     kShadowSpan * 2.5f);
+  return ortho * look;
+}
+
+void GlRenderer::UploadInstances(const FrameView& frame) {
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t bytes = frame.instances.size() * sizeof(glm::mat4);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = bytes * 2;
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes) gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.instances.data());
+}
+
+void GlRenderer::Render(const FrameView& frame, glm::ivec2 drawable) {
+  stats_ = {};
+  gl_.Viewport(0, 0, drawable.x, drawable.y);
+  gl_.ClearColor(0, 0, 0, 1);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!frame.hasCamera) return;
+
+  UploadInstances(frame);
+  const glm::mat4 sunViewProjection = SunViewProjection(frame);
+  if (frame.hasSun && frame.sunShadows && shadowFramebuffer_) DrawShadows(frame, sunViewProjection);
+  gl_.Viewport(0, 0, drawable.x, drawable.y);
+
+  DrawSky(frame);
+
+  // Outward faces wind clockwise on screen: the view looks along +z with +x to the right.
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.Enable(GL_CULL_FACE);
+  gl_.FrontFace(GL_CW);
+  gl_.CullFace(GL_BACK);
+  gl_.Disable(GL_BLEND);
+  gl_.DepthMask(GL_TRUE);
+  DrawBatches(frame, frame.opaque, sunViewProjection);
+
+  gl_.Enable(GL_BLEND);
+  gl_.DepthMask(GL_FALSE);
+  gl_.Disable(GL_CULL_FACE);
+  DrawBatches(frame, frame.transparent, sunViewProjection);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Disable(GL_BLEND);
+  gl_.BindVertexArray(0);
+}
+
+void GlRenderer::DrawSky(const FrameView& frame) {
+  const SkyLook look = frame.sky ? frame.sky->sky : PlainSky();
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.DepthMask(GL_FALSE);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Disable(GL_BLEND);
+  sky_.Use();
+  sky_.Set("uInverseViewProjection", glm::inverse(frame.projection * frame.view));
+  sky_.Set("uZenith", look.zenith);
+  sky_.Set("uHorizon", look.horizon);
+  sky_.Set("uGround", look.ground);
+  sky_.Set("uTowardSun", frame.hasSun ? frame.towardSun : look.sunDirection);
+  sky_.Set("uSunColour", look.sunColour);
+  sky_.Set("uSunSize", look.sunSize);
+  sky_.Set("uMoon", look.moon ? 1 : 0);
+  sky_.Set("uStars", look.stars);
+  gl_.BindVertexArray(emptyVertexArray_);
+  gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  gl_.DepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawShadows(const FrameView& frame, const glm::mat4& sunViewProjection) {
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  gl_.Viewport(0, 0, kShadowMapSize, kShadowMapSize);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Clear(GL_DEPTH_BUFFER_BIT);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_POLYGON_OFFSET_FILL);
+  gl_.PolygonOffset(1.5f, 2.0f);
+  shadow_.Use();
+  shadow_.Set("uSunViewProjection", sunViewProjection);
+  for (const DrawBatch& batch : frame.opaque) {
+    if (!batch.castShadows || batch.material->shader != MaterialShader::Lit) continue;
+    const GpuMesh& mesh = Mesh(*batch.mesh);
+    mesh.Bind(instanceBuffer_, batch.firstInstance);
+    gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(batch.count));
+    ++stats_.shadowDrawCalls;
+  }
+  gl_.Disable(GL_POLYGON_OFFSET_FILL);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawBatches(const FrameView& frame, const std::vector<DrawBatch>& batches,
+                             const glm::mat4& sunViewProjection) {
+  if (batches.empty()) return;
+  const SkyLook look = frame.sky ? frame.sky->sky : PlainSky();
+  lit_.Use();
+  lit_.Set("uViewProjection", frame.projection * frame.view);
+  lit_.Set("uSunViewProjection", sunViewProjection);
+  lit_.Set("uEye", frame.eye);
+  lit_.Set("uTowardSun", frame.hasSun ? glm::normalize(frame.towardSun) : glm::vec3(0, 1, 0));
+  lit_.Set("uSunColour", frame.hasSun ? frame.sunColour : glm::vec3(0));
+  lit_.Set("uSunShadows", frame.hasSun && frame.sunShadows && shadowFramebuffer_ ? 1 : 0);
+  lit_.Set("uShadowTexel", 1.0f / kShadowMapSize);
+  lit_.Set("uSkyZenith", look.zenith);
+  lit_.Set("uSkyGround", look.ground);
+  lit_.Set("uAmbient", look.ambient);
+  lit_.Set("uFogColour", look.fogColour);
+  lit_.Set("uFogDensity", look.fogDensity);
+  glm::vec4 positions[FrameView::kMaxPointLights];
+  glm::vec4 colours[FrameView::kMaxPointLights];
+  const int points = static_cast<int>(frame.pointLights.size());
+  for (int i = 0; i < points; ++i) {
+    positions[i] = glm::vec4(frame.pointLights[static_cast<std::size_t>(i)].position, frame.pointLights[static_cast<std::size_t>(i)].range);
+    colours[i] = glm::vec4(frame.pointLights[static_cast<std::size_t>(i)].colour, 1);
+  }
+  lit_.Set("uPointCount", points);
+  if (points) {
+    lit_.SetArray("uPointPosition", positions, points);
+    lit_.SetArray("uPointColour", colours, points);
+  }
+  gl_.ActiveTexture(GL_TEXTURE1);
+  gl_.BindTexture(GL_TEXTURE_2D, shadowTexture_);
+  lit_.Set("uShadowMap", 1);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  lit_.Set("uTexture", 0);
+  gl_.BindTexture(GL_TEXTURE_2D, whiteTexture_);
+
+  const Material* current = nullptr;
+  for (const DrawBatch& batch : batches) {
+    if (batch.material != current) {
+      current = batch.material;
+      lit_.Set("uColour", current->colour);
+      lit_.Set("uEmissive", current->emissive);
+      lit_.Set("uSmoothness", current->smoothness);
+      lit_.Set("uUnlit", current->shader == MaterialShader::Lit ? 0 : 1);
+      lit_.Set("uTextured", 0);
+      if (current->blend == BlendMode::Additive) gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    const GpuMesh& mesh = Mesh(*batch.mesh);
+    mesh.Bind(instanceBuffer_, batch.firstInstance);
+    gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(batch.count));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(batch.count);
+    stats_.triangles += static_cast<long long>(mesh.IndexCount() / 3) * batch.count;
+  }
+}
+
+}  // namespace rubble::gl

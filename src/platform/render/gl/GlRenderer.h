@@ -1,0 +1,69 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/FrameView.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GpuMesh.h"
+#include "platform/render/gl/ShaderProgram.h"
+
+namespace rubble {
+class DebugLog;
+}
+
+namespace rubble::gl {
+
+/// What the last frame cost the GPU driver.
+struct RenderStats {
+  int drawCalls = 0;
+  int shadowDrawCalls = 0;
+  long long triangles = 0;
+  int instances = 0;
+};
+
+/// Draws a FrameView with OpenGL ES 3.0: the sky, a shadow map of the sun, the opaque batches
+/// lit by the sun, the sky's ambient light and the point lights, then the see-through ones, all
+/// fogged by the sky. Each batch is one instanced draw call.
+class GlRenderer {
+public:
+  explicit GlRenderer(const Api& gl) : gl_(gl) {}
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Builds the shaders and the shadow map; false (with one error line on `log`) when the GPU
+  /// cannot run them.
+  bool Init(DebugLog& log);
+  /// Draws the frame into the bound framebuffer of `drawable` pixels.
+  void Render(const FrameView& frame, glm::ivec2 drawable);
+  const RenderStats& Stats() const { return stats_; }
+
+  /// The matrix that maps world points into the sun's shadow map for this frame.
+  static glm::mat4 SunViewProjection(const FrameView& frame);
+
+private:
+  const GpuMesh& Mesh(const MeshData& mesh);
+  void DrawSky(const FrameView& frame);
+  void DrawShadows(const FrameView& frame, const glm::mat4& sunViewProjection);
+  void DrawBatches(const FrameView& frame, const std::vector<DrawBatch>& batches, const glm::mat4& sunViewProjection);
+  void UploadInstances(const FrameView& frame);
+
+  const Api& gl_;
+  ShaderProgram lit_;
+  ShaderProgram shadow_;
+  ShaderProgram sky_;
+  GLuint emptyVertexArray_ = 0;
+  GLuint instanceBuffer_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  GLuint shadowTexture_ = 0;
+  GLuint shadowFramebuffer_ = 0;
+  GLuint whiteTexture_ = 0;
+  std::map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
+  RenderStats stats_;
+};
+
+}  // namespace rubble::gl
