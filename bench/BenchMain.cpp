@@ -5,5 +5,6 @@
 int main(int argc, char** argv) {
   rubble::bench::AddCoreTargets();
   rubble::bench::AddPhysicsTargets();
+  rubble::bench::AddRenderTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }

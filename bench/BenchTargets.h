@@ -54,5 +54,7 @@ int RunAndCheck(int argc, char** argv);
 /// Register the targets of the engine core's benchmarks and of the physics'.
 void AddCoreTargets();
 void AddPhysicsTargets();
+/// The figures of drawing (bench/RenderBench.cpp).
+void AddRenderTargets();
 
 }  // namespace rubble::bench

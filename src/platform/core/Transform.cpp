@@ -80,10 +80,17 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
   SetRotation(rotation);
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
-  return parent_ ? parent_->LocalToWorld() * local : local;
+const glm::mat4& Transform::LocalToWorld() const {
+  if (!localToWorldValid_) {
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1);
+    localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+    localToWorldValid_ = true;
+  }
+  return localToWorld_;
 }
 
 glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -153,6 +160,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 void Transform::MarkChanged() {
   hasChanged = true;
+  localToWorldValid_ = false;
   for (TransformListener* listener = listeners_; listener; listener = listener->nextListener_)
     listener->OnTransformChanged(*this);
   for (Transform* child : children_) child->MarkChanged();
@@ -183,6 +191,7 @@ void Transform::SetPoseFromSimulation(const glm::vec3& position, const glm::quat
     localRotation_ = glm::normalize(rotation);
   }
   hasChanged = true;
+  localToWorldValid_ = false;
   for (Transform* child : children_) child->MarkChanged();
 }
 

@@ -43,8 +43,9 @@ public:
   void SetRotation(const glm::quat& rotation);
   void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
 
-  /// Matrices from local space to world space and back.
-  glm::mat4 LocalToWorld() const;
+  /// Matrices from local space to world space and back. The first is kept until the pose of
+  /// this transform or an ancestor changes, so reading it every frame costs little.
+  const glm::mat4& LocalToWorld() const;
   glm::mat4 WorldToLocal() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -102,6 +103,8 @@ private:
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};
   TransformListener* listeners_ = nullptr;
+  mutable glm::mat4 localToWorld_{1};
+  mutable bool localToWorldValid_ = false;
 };
 
 }  // namespace rubble

@@ -48,7 +48,9 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
   frame.transparent.clear();
   frame.particles.clear();
   frame.culled = 0;
-  items_.clear();
+  keys_.clear();
+  models_.clear();
+  distances_.clear();
 
   const Camera* camera = Camera::Main(engine.GetWorld());
   frame.hasCamera = camera != nullptr;
@@ -95,28 +97,30 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
     const MeshData* mesh = renderer->ResolvedMesh();
     if (!mesh || mesh->indices.empty()) continue;
     const glm::mat4 model = renderer->MeshToWorld();
-    glm::vec3 low, high;
-    mesh->Bounds(low, high);
-    if (frame.hasCamera && !InView(viewProjection, model, (low + high) * 0.5f, glm::length(high - low) * 0.5f)) {
+    if (frame.hasCamera && !InView(viewProjection, model, renderer->BoundsCentre(), renderer->BoundsRadius())) {
       ++frame.culled;
       continue;
     }
-    items_.push_back({&renderer->ResolvedMaterial(), mesh, model, glm::distance(glm::vec3(model[3]), frame.eye),
-                      renderer->castShadows});
+    keys_.push_back({&renderer->ResolvedMaterial(), mesh, static_cast<uint32_t>(models_.size()), renderer->castShadows});
+    models_.push_back(model);
+    distances_.push_back(glm::distance(glm::vec3(model[3]), frame.eye));
   }
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+  std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+    if (a.material != b.material) return a.material < b.material;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.castShadows < b.castShadows;
   });
-  for (const Item& item : items_) {
-    std::vector<DrawBatch>& list = item.material->blend == BlendMode::Opaque ? frame.opaque : frame.transparent;
-    if (list.empty() || list.back().material != item.material || list.back().mesh != item.mesh ||
-        list.back().castShadows != item.castShadows) {
-      list.push_back({item.mesh, item.material, static_cast<uint32_t>(frame.instances.size()), 0, item.castShadows,
-                      item.distance});
+  for (const Key& key : keys_) {
+    std::vector<DrawBatch>& list = key.material->blend == BlendMode::Opaque ? frame.opaque : frame.transparent;
+    const float distance = distances_[key.model];
+    if (list.empty() || list.back().material != key.material || list.back().mesh != key.mesh ||
+        list.back().castShadows != key.castShadows) {
+      list.push_back({key.mesh, key.material, static_cast<uint32_t>(frame.instances.size()), 0, key.castShadows,
+                      distance});
     }
-    frame.instances.push_back(item.model);
+    frame.instances.push_back(models_[key.model]);
     ++list.back().count;
-    list.back().distance = std::min(list.back().distance, item.distance);
+    list.back().distance = std::min(list.back().distance, distance);
   }
   std::sort(frame.transparent.begin(), frame.transparent.end(),
             [](const DrawBatch& a, const DrawBatch& b) { return a.distance > b.distance; });

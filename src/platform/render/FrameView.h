@@ -77,14 +77,16 @@ public:
   void Gather(Engine& engine, FrameView& frame);
 
 private:
-  struct Item {
+  // What sorts renderers into batches; the matrices stay put in models_ while keys move.
+  struct Key {
     const Material* material;
     const MeshData* mesh;
-    glm::mat4 model;
-    float distance;
+    uint32_t model;
     bool castShadows;
   };
-  std::vector<Item> items_;
+  std::vector<Key> keys_;
+  std::vector<glm::mat4> models_;
+  std::vector<float> distances_;
 };
 
 }  // namespace rubble

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/app/Engine.h"
+#include "platform/assets/Mesh.h"
 
 namespace rubble {
 
@@ -23,6 +24,12 @@ const MeshData* MeshRenderer::ResolvedMesh() {
   std::string error;
   resolvedMesh_ = GetEngine().Meshes().Find(mesh, &error);
   if (!resolvedMesh_) Log().Error("MeshRenderer on \"" + Owner().Path() + "\": " + error);
+  if (resolvedMesh_) {
+    glm::vec3 low, high;
+    resolvedMesh_->Bounds(low, high);
+    boundsCentre_ = (low + high) * 0.5f;
+    boundsRadius_ = glm::length(high - low) * 0.5f;
+  }
   resolvedMeshName_ = mesh;
   meshResolved_ = true;
   return resolvedMesh_;

@@ -34,6 +34,9 @@ public:
   const Material& ResolvedMaterial();
   /// From the mesh's own space to the world: the object's transform after `size`.
   glm::mat4 MeshToWorld() const;
+  /// The resolved mesh's bounding sphere in its own space (centre and radius).
+  glm::vec3 BoundsCentre() const { return boundsCentre_; }
+  float BoundsRadius() const { return boundsRadius_; }
 
 private:
   std::string resolvedMeshName_;
@@ -41,6 +44,8 @@ private:
   std::string resolvedMaterialName_;
   const Material* resolvedMaterial_ = nullptr;
   bool meshResolved_ = false;
+  glm::vec3 boundsCentre_{0, 0, 0};
+  float boundsRadius_ = 0;
 };
 
 }  // namespace rubble

@@ -99,6 +99,9 @@ struct Api {
   /// Looks every function up through `getProc` (SDL_GL_GetProcAddress); the name of the first
   /// one missing, or nullptr when all were found.
   const char* Load(void* (*getProc)(const char*), Flavour kind);
+  /// Fills the table with functions that do nothing (names and objects come back as 1, every
+  /// check passes), so the renderer's own CPU work can be measured and tested without a GPU.
+  void LoadNull();
   /// The first line of every shader for this context ("#version 300 es" and precisions, or
   /// "#version 330 core").
   const char* ShaderPrelude() const;
