@@ -155,7 +155,9 @@ void main() {
   vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
   float up = dir.y;
-  vec3 colour = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.45)) : mix(uHorizon, uGround, pow(-up, 0.35));
+  // Below the horizon the haze stays the horizon's colour for a while, so fogged ground meets
+  // the sky without a seam.
+  vec3 colour = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.45)) : mix(uHorizon, uGround, smoothstep(0.0, 0.3, -up));
   if (uStars > 0.0 && up > 0.02) {
     vec3 cell = floor(dir * 220.0);
     float star = Hash(cell);
