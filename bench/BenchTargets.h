@@ -51,7 +51,7 @@ void AddTarget(Target target);
 /// Returns 0 when all were met.
 int RunAndCheck(int argc, char** argv);
 
-/// Register the targets of the engine core's benchmarks and of the physics'.
+/// The figures of the engine core (bench/CoreBench.cpp) and of the physics (bench/PhysicsBench.cpp).
 void AddCoreTargets();
 void AddPhysicsTargets();
 /// The figures of drawing (bench/RenderBench.cpp).

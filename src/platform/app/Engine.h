@@ -32,6 +32,8 @@ struct EngineSettings {
   std::filesystem::path prefsFile;
   int screenWidth = 1280;
   int screenHeight = 720;
+  /// The font the user interface draws with; empty takes $RUBBLE_FONT, or else DejaVu Sans.
+  std::filesystem::path fontFile;
   /// A sink attached to the debug log before anything is logged (not owned).
   LogSink* logSink = nullptr;
 };

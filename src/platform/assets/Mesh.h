@@ -13,9 +13,11 @@ namespace rubble {
 /// many as positions). Each triangle is three indices into the vertices, ordered so that
 /// cross(b - a, c - a) points out of the surface.
 struct MeshData {
+  /// Where each vertex is, its unit normal, and its texture coordinate.
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
   std::vector<glm::vec2> uvs;
+  /// Three vertex indices a triangle.
   std::vector<uint32_t> indices;
 
   /// How many triangles the mesh has.

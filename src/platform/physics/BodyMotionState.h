@@ -14,7 +14,9 @@ class BodyMotionState final : public btMotionState {
 public:
   BodyMotionState(PhysicsWorld& physics, RigidBody& body) : physics_(physics), body_(body) {}
 
+  /// Hands Bullet the body's pose (each step for a kinematic body).
   void getWorldTransform(btTransform& pose) const override { pose = pose_; }
+  /// Takes the pose of a moving body after a step, for its transform.
   void setWorldTransform(const btTransform& pose) override;
 
   /// The body's pose in the world: its centre of mass and principal axes.

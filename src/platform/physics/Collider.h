@@ -20,6 +20,7 @@ class RigidBody;
 
 /// A collision shape made by a collider for the physics.
 struct ColliderShape {
+  /// The shape, in the collider's frame without its scale (the scale is in the shape).
   std::unique_ptr<btCollisionShape> shape;
   /// Where the shape's origin lies from the collider's centre, in the object's scaled frame.
   glm::vec3 offset{0, 0, 0};
@@ -29,14 +30,16 @@ struct ColliderShape {
 
 /// The base of the shapes objects collide with. A collider on an object without a rigid body
 /// (on itself or an ancestor) is static; otherwise it belongs to the nearest such body, moving
-/// with it. The object's world scale scales the shape. A trigger does not push: it only tells
-/// the behaviours of both sides, with OnTriggerEnter and OnTriggerExit, what enters and leaves
-/// it, when at least one side has a rigid body.
+/// with it. The object's world scale scales the shape. Two solid colliders meet (the behaviours
+/// of both sides hear OnCollisionEnter) when at least one side is a body that is not kinematic.
+/// A trigger does not push: it only tells the behaviours of both sides, with OnTriggerEnter and
+/// OnTriggerExit, what enters and leaves it, when at least one side has a rigid body.
 class Collider : public Component, private TransformListener {
   RUBBLE_COMPONENT(Collider)
 public:
   ~Collider() override;
 
+  /// Joins and leaves the simulation with the component and its object.
   void OnEnable() final;
   void OnDisable() final;
 

@@ -11,6 +11,7 @@ public:
   /// Dispatches with the algorithms of `configuration`.
   explicit ContactDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {}
 
+  /// Whether Bullet is to work out the pair's contacts this step.
   bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
 };
 

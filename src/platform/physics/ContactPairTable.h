@@ -9,7 +9,9 @@ class Collider;
 
 /// Two colliders in contact, as the physics keeps them between steps.
 struct ContactPair {
+  /// ContactPairTable::Key of the colliders' numbers.
   uint64_t key = 0;
+  /// The two colliders, in the simulation as long as the pair is kept.
   Collider* a = nullptr;
   Collider* b = nullptr;
   /// The step in which the contact was last seen.
@@ -36,6 +38,7 @@ public:
   /// Removes the pair at `index` of the dense list; the last pair takes its place.
   void RemoveAt(std::size_t index);
 
+  /// How many pairs there are, and the pair at `index` of the dense list.
   std::size_t Size() const { return pairs_.size(); }
   ContactPair& operator[](std::size_t index) { return pairs_[index]; }
 

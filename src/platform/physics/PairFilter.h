@@ -35,6 +35,7 @@ inline bool CanPair(const btCollisionObject& a, const btCollisionObject& b) {
 /// builds their contacts (and pairs kinematic bodies with static triggers, which it would skip).
 class PairFilter final : public btOverlapFilterCallback {
 public:
+  /// Whether the broadphase may pair the objects behind two proxies.
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
     return CanPair(*static_cast<const btCollisionObject*>(proxy0->m_clientObject),
                    *static_cast<const btCollisionObject*>(proxy1->m_clientObject));

@@ -8,6 +8,7 @@
 #include "platform/core/CallbackBoundary.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BodyMotionState.h"
+#include "platform/physics/BodyWaker.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -30,16 +31,6 @@ template <class T>
 T* Resolve(Handle handle) {
   return static_cast<T*>(HandleTable::Instance().Resolve(handle));
 }
-
-// Wakes the dynamic bodies whose boxes overlap the box it is run over.
-class WakeBodies final : public btBroadphaseAabbCallback {
-public:
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if ((object->getUserIndex() & kRigidBodyObject) && (object->getUserIndex() & kDynamicObject)) object->activate();
-    return true;
-  }
-};
 
 // The pose of a collider's object in its body's frame, from the local poses between them, so
 // that it stays exactly the same however the body moves.
@@ -112,6 +103,7 @@ std::size_t PhysicsWorld::SimulatedObjectCount() const {
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+  changed_ = true;
   gravity_ = gravity;
   dynamics_->setGravity(ToBullet(gravity));
   btCollisionObjectArray& objects = dynamics_->getCollisionObjectArray();
@@ -129,7 +121,9 @@ void PhysicsWorld::FixedStep(float stepSeconds) {
   Sync();
   ++step_;
   dynamics_->stepSimulation(stepSeconds, 1, stepSeconds);
+  const bool quiet = Quiet();
   NoteSleepers();
+  if (quiet) return;
   CollectContacts();
   for (const ContactEvent& event : exits_) Deliver(event, false);
   for (const ContactEvent& event : enters_) Deliver(event, true);
@@ -138,6 +132,7 @@ void PhysicsWorld::FixedStep(float stepSeconds) {
 void PhysicsWorld::Sync() {
   if (syncing_) return;
   syncing_ = true;
+  if (!pendingColliders_.empty() || !pendingBodies_.empty()) changed_ = true;
   // Colliders first: placing them marks the bodies they join or leave.
   for (std::size_t i = 0; i < pendingColliders_.size(); ++i) {
     Collider* collider = Resolve<Collider>(pendingColliders_[i]);
@@ -227,6 +222,8 @@ void PhysicsWorld::AddBody(RigidBody& body) {
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
+  changed_ = true;
+  std::erase(kinematics_, &body);
   body.registered_ = false;
   body.queued_ = false;
   body.OwnerTransform().RemoveListener(body);
@@ -403,6 +400,7 @@ void PhysicsWorld::Attach(Collider& collider, RigidBody* body) {
 
 void PhysicsWorld::Detach(Collider& collider) {
   if (!collider.placed_) return;
+  changed_ = true;
   DropPairs(collider);
   if (collider.object_) TakeOut(*collider.object_);
   collider.object_.reset();
@@ -557,6 +555,8 @@ void PhysicsWorld::ApplyKind(RigidBody& body) {
     bullet.setCollisionFlags(flags);
   }
   bullet.updateInertiaTensor();
+  std::erase(kinematics_, &body);
+  if (body.isKinematic_) kinematics_.push_back(&body);
   bullet.setUserIndex(kBodyObject | kRigidBodyObject | (body.isKinematic_ ? 0 : kDynamicObject) |
                       (body.compound_ ? kCompoundObject : 0));
   body.ApplyGravity();
@@ -609,14 +609,29 @@ void PhysicsWorld::WakeAround(const btCollisionObject& object) {
   const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
   if (!proxy) return;
   const btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
-  WakeBodies wake;
-  broadphase_->aabbTest(proxy->m_aabbMin - margin, proxy->m_aabbMax + margin, wake);
+  BodyWaker waker;
+  broadphase_->aabbTest(proxy->m_aabbMin - margin, proxy->m_aabbMax + margin, waker);
 }
 
 // ---------------------------------------------------------------------------------------------
 // After a step
 
+bool PhysicsWorld::Quiet() {
+  // A body that went to rest in this step still moved in it: the last step's list counts too.
+  bool kinematicAwake = false;
+  for (const RigidBody* body : kinematics_) kinematicAwake = kinematicAwake || body->body_->isActive();
+  const bool quiet = !changed_ && awake_.empty() && awakeNext_.empty() && !kinematicAwake && !kinematicAwake_;
+  kinematicAwake_ = kinematicAwake;
+  changed_ = false;
+  return quiet;
+}
+
 void PhysicsWorld::NoteSleepers() {
+  for (RigidBody* body : kinematics_) {
+    body->velocity_ = ToGlm(body->body_->getLinearVelocity());
+    body->angularVelocity_ = ToGlm(body->body_->getAngularVelocity());
+    body->isSleeping_ = !body->body_->isActive();
+  }
   // Bullet hands over the pose of every awake body each step: one it skipped has gone to rest.
   for (const Handle handle : awake_) {
     RigidBody* body = Resolve<RigidBody>(handle);

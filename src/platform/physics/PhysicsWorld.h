@@ -125,6 +125,7 @@ private:
 
   // After a step.
   void NoteSleepers();
+  bool Quiet();
   void CollectContacts();
   void Deliver(const ContactEvent& event, bool enter);
   void DeliverSide(const ContactEvent& event, bool enter, bool sideA);
@@ -151,6 +152,7 @@ private:
   std::vector<Handle> pendingColliders_;
   std::vector<Handle> pendingBodies_;
   std::vector<Handle> awake_, awakeNext_;  // bodies written back in the last step, and this one
+  std::vector<RigidBody*> kinematics_;
   ContactPairTable pairs_;
   std::vector<ContactEvent> enters_, exits_;
   RigidBody* writingBack_ = nullptr;
@@ -159,6 +161,11 @@ private:
   uint32_t nextColliderId_ = 1;
   std::size_t bodyCount_ = 0;
   bool syncing_ = false;
+  // Whether the bridge changed the simulation since the last step, and whether a kinematic
+  // body was awake in the last step: without either, a step in which no body moves leaves
+  // every contact as it was.
+  bool changed_ = true;
+  bool kinematicAwake_ = false;
 };
 
 }  // namespace rubble

@@ -43,6 +43,7 @@ public:
   RigidBody();
   ~RigidBody() override;
 
+  /// Joins and leaves the simulation with the component and its object.
   void OnEnable() override;
   void OnDisable() override;
 
@@ -55,7 +56,8 @@ public:
   /// Whether the body follows its transform instead of being moved by the physics.
   bool IsKinematic() const { return isKinematic_; }
   void SetKinematic(bool kinematic);
-  /// The share of its speed (and of its spin) the body loses to the air, per second and unit.
+  /// How quickly the air slows the body's motion (and its spin): 0 for not at all; at 1 a
+  /// coasting body keeps about a third of its speed after a second.
   float Drag() const { return drag_; }
   void SetDrag(float drag);
   float AngularDrag() const { return angularDrag_; }

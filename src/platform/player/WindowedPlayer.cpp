@@ -4,7 +4,10 @@
 
 #include "platform/app/Engine.h"
 #include "platform/player/Screenshot.h"
+#include "platform/player/SdlAudioBackend.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/ParticleRenderer.h"
+#include "platform/render/gl/UiRenderer.h"
 
 namespace rubble {
 
@@ -12,13 +15,24 @@ WindowedPlayer::WindowedPlayer(Engine& engine) : engine_(engine) { engine_.App()
 
 WindowedPlayer::~WindowedPlayer() {
   engine_.App().RemoveObserver(*this);
-  renderer_.reset();  // before the window takes its GL context away
+  if (audio_) engine_.Audio().SetBackend(nullptr);
+  ui_.reset();
+  particles_.reset();  // before the window takes its GL context away
+  renderer_.reset();
 }
 
 bool WindowedPlayer::Open(const WindowSettings& settings) {
   if (!window_.Open(settings, engine_.Log())) return false;
   renderer_ = std::make_unique<gl::GlRenderer>(window_.Gl());
   if (!renderer_->Init(engine_.Log())) return false;
+  particles_ = std::make_unique<gl::ParticleRenderer>(window_.Gl());
+  if (!particles_->Init(engine_.Log())) particles_.reset();  // the scene still draws, without particles
+  ui_ = std::make_unique<gl::UiRenderer>(window_.Gl(), engine_);
+  if (!ui_->Init(engine_.Log())) ui_.reset();  // the same without the user interface
+  // The recorder goes on hearing every sound, for scripts that drive the window.
+  audio_ = std::make_unique<SdlAudioBackend>(engine_.Log(), RUBBLE_GENERATED_DIR "/sounds", &engine_.Audio().Recorder());
+  audio_->Open();
+  engine_.Audio().SetBackend(audio_.get());
   const glm::ivec2 drawable = window_.DrawableSize();
   engine_.App().SetScreenSize(drawable.x, drawable.y);
   engine_.Log().Info("WINDOW: " + window_.Description());
@@ -90,9 +104,19 @@ void WindowedPlayer::PumpEvents() {
   }
 }
 
-void WindowedPlayer::Draw() {
+void WindowedPlayer::Render() {
   gatherer_.Gather(engine_, frame_);
   renderer_->Render(frame_, window_.DrawableSize());
+  if (particles_) {
+    particles_->Draw(frame_);
+    renderer_->AddStats(particles_->Stats());
+  }
+  if (ui_) ui_->Render(window_.DrawableSize(), showMeter_ ? &renderer_->Stats() : nullptr);
+}
+
+void WindowedPlayer::Draw() {
+  if (ui_) ui_->CountFrame();
+  Render();
   window_.Present();
 }
 
@@ -108,8 +132,7 @@ bool WindowedPlayer::Screenshot(const std::string& file, std::string& error) {
     return false;
   }
   // The frame shown last is drawn again into the back buffer, which is what can be read.
-  gatherer_.Gather(engine_, frame_);
-  renderer_->Render(frame_, window_.DrawableSize());
+  Render();
   return WriteScreenshot(window_.Gl(), window_.DrawableSize(), file, error);
 }
 

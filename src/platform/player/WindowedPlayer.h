@@ -12,9 +12,12 @@
 namespace rubble {
 
 class Engine;
+class SdlAudioBackend;
 
 namespace gl {
 class GlRenderer;
+class ParticleRenderer;
+class UiRenderer;
 }
 
 /// The game as a person meets it: a window (a phone's screen), the lit 3D scene with the user
@@ -45,10 +48,15 @@ public:
 private:
   void PumpEvents();
   void Draw();
+  // Draws the scene, its particles and the user interface into the back buffer.
+  void Render();
 
   Engine& engine_;
   SdlWindow window_;
   std::unique_ptr<gl::GlRenderer> renderer_;
+  std::unique_ptr<gl::ParticleRenderer> particles_;
+  std::unique_ptr<gl::UiRenderer> ui_;
+  std::unique_ptr<SdlAudioBackend> audio_;
   FrameGatherer gatherer_;
   FrameView frame_;
   bool showMeter_ = false;

@@ -6,7 +6,8 @@ RUBBLE_REGISTER(Text, type) {
   type.Inherit<Graphic>()
       .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
-      .Field("alignment", &Text::alignment);
+      .Field("alignment", &Text::alignment)
+      .Field("bold", &Text::bold);
 }
 
 }  // namespace rubble

@@ -18,6 +18,8 @@ public:
   int32_t fontSize = 14;
   /// Where the text sits in the rectangle.
   TextAlignment alignment = TextAlignment::TopLeft;
+  /// Whether it is drawn in the bold face.
+  bool bold = false;
 };
 
 }  // namespace rubble

@@ -91,6 +91,12 @@ std::vector<Canvas*> UiSystem::CanvasesTopmostFirst() const {
   return sorted;
 }
 
+std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
+  std::vector<Canvas*> sorted = CanvasesTopmostFirst();
+  std::reverse(sorted.begin(), sorted.end());
+  return sorted;
+}
+
 SceneObject* UiSystem::HitTest(glm::vec2 point) {
   const PixelRect screen{{0, 0}, {static_cast<float>(app_.ScreenWidth()), static_cast<float>(app_.ScreenHeight())}};
   if (!screen.Contains(point)) return nullptr;

@@ -41,6 +41,8 @@ public:
   /// The object the pointer went down on while it is held (nullptr when not held, or held
   /// since it went down elsewhere).
   SceneObject* PressedObject() const { return pressed_.Get(); }
+  /// The active canvases that are not below another canvas, in drawing order (bottom first).
+  std::vector<Canvas*> CanvasesInDrawOrder() const;
 
   /// A canvas became (or stopped being) active and enabled; its widgets take part from now on.
   void AddCanvas(Canvas& canvas);

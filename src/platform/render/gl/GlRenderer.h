@@ -41,6 +41,13 @@ public:
   /// Draws the frame into the bound framebuffer of `drawable` pixels.
   void Render(const FrameView& frame, glm::ivec2 drawable);
   const RenderStats& Stats() const { return stats_; }
+  /// Adds the cost of what was drawn over this frame after Render (the particles) to Stats().
+  void AddStats(const RenderStats& more) {
+    stats_.drawCalls += more.drawCalls;
+    stats_.shadowDrawCalls += more.shadowDrawCalls;
+    stats_.triangles += more.triangles;
+    stats_.instances += more.instances;
+  }
 
   /// The matrix that maps world points into the sun's shadow map for this frame.
   static glm::mat4 SunViewProjection(const FrameView& frame);

@@ -35,11 +35,11 @@ struct ParticleInstance {
 
 /// One system's share of the frame's particles: one instanced draw.
 struct ParticleDraw {
-  uint32_t first = 0;
-  uint32_t count = 0;
+  uint32_t first = 0;  ///< The system's first instance.
+  uint32_t count = 0;  ///< How many instances it draws.
   ParticleLook look = ParticleLook::Soft;
   ParticleBlend blend = ParticleBlend::Alpha;
-  float stretch = 0;
+  float stretch = 0;  ///< The system's stretch along the velocity, never below 0.
 };
 
 /// Turns a FrameView's particle systems into GPU instances, on the CPU: world positions and
@@ -49,7 +49,9 @@ class ParticleBatcher {
 public:
   /// Fills Instances() and Draws() from `frame`, in the frame's order of systems.
   void Build(const FrameView& frame);
+  /// Every particle drawn this frame, system by system.
   const std::vector<ParticleInstance>& Instances() const { return instances_; }
+  /// One draw for each system with something to show.
   const std::vector<ParticleDraw>& Draws() const { return draws_; }
   /// Texture names met that name no look (drawn "soft"), each once, in the order met.
   const std::vector<std::string>& UnknownLooks() const { return unknown_; }
@@ -62,8 +64,9 @@ private:
 
 /// Draws a frame's particle systems over the scene GlRenderer drew: camera-facing quads tested
 /// against the scene's depth without writing it, one instanced draw per system, far systems
-/// first. A quad is `size` across; with `stretch` it lies along the velocity as seen on screen and
-/// is size × (1 + stretch × speed) long, its head on the particle. Additive systems glow; over a
+/// first. A quad is `size` across (and at least a pixel and a half); with `stretch` it lies along
+/// the velocity as seen on screen and is size × (1 + stretch × speed across the view) long, its
+/// head on the particle. Additive systems glow; over a
 /// bright sky they also cover a little of what is behind them, so fire still reads by day.
 /// Alpha-blended systems are matter (smoke, dust, debris), lit by the sun, the sky and the point
 /// lights, never darker than a floor that keeps them readable against a night sky. Both fog.

@@ -20,6 +20,7 @@ uniform float uStretch;
 uniform float uSpinRate;
 uniform float uPixel;
 uniform float uNear;
+uniform int uAdditive;
 out vec2 vUv;
 out vec4 vColour;
 out vec3 vLife;
@@ -27,6 +28,7 @@ out vec3 vWorld;
 out vec3 vAxisX;
 out vec3 vAxisY;
 out float vFade;
+out float vStreak;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
   vec3 centre = aInstance0.xyz;
@@ -49,9 +51,11 @@ void main() {
   float halfLength = 0.5 * width;
   vec3 across = velocity - uForward * dot(velocity, uForward);
   float speed = length(across);
+  vStreak = 0.0;
   if (uStretch > 0.0 && speed > 1e-4) {
     axisY = across / speed;
     axisX = normalize(cross(uForward, axisY));
+    vStreak = 1.0;
     halfLength = 0.5 * (width + size * uStretch * speed);
     // The head sits on the particle and the streak trails behind it.
     centre -= axisY * (halfLength - 0.5 * width);
@@ -73,7 +77,13 @@ void main() {
   vAxisX = axisX;
   vAxisY = axisY;
   vFade = fade;
-  gl_Position = uViewProjection * vec4(world, 1.0);
+  // The quad is tested against the scene's depth at the front of the ball it stands for, not at
+  // its middle, so a puff on the ground is not cut along a hard line where the two meet; a glow,
+  // which hides nothing, further forward still. Moving the corners toward the eye by one factor
+  // keeps the quad where it was on screen.
+  float pull = clamp((uAdditive != 0 ? 1.0 : 0.5) * width, 0.0, max(depth - uNear * 1.5, 0.0));
+  vec3 pulled = uEye + (world - uEye) * ((depth - pull) / max(depth, 1e-4));
+  gl_Position = uViewProjection * vec4(pulled, 1.0);
 }
 )";
 
@@ -85,6 +95,7 @@ in vec3 vWorld;
 in vec3 vAxisX;
 in vec3 vAxisY;
 in float vFade;
+in float vStreak;
 uniform int uLook;
 uniform int uAdditive;
 uniform float uCover;
@@ -134,16 +145,16 @@ vec3 Light(vec3 normal) {
   for (int i = 0; i < 8; ++i) {
     if (i >= uPointCount) break;
     vec3 offset = uPointPosition[i].xyz - vWorld;
-    float distance = length(offset);
-    float fade = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
-    light += uPointColour[i].rgb * fade * fade * clamp(dot(normal, offset / max(distance, 1e-4)) * 0.5 + 0.5, 0.0, 1.0);
+    float reach = length(offset);
+    float fade = clamp(1.0 - reach / uPointPosition[i].w, 0.0, 1.0);
+    light += uPointColour[i].rgb * fade * fade * clamp(dot(normal, offset / max(reach, 1e-4)) * 0.5 + 0.5, 0.0, 1.0);
   }
   return max(light, vec3(0.32));
 }
 
 // A normal on the quad, from its own axes and the way back toward the eye.
-vec3 Normal(vec2 tilt, float out_) {
-  return normalize(vAxisX * tilt.x + vAxisY * tilt.y - uForward * out_);
+vec3 Normal(vec2 tilt, float lift) {
+  return normalize(vAxisX * tilt.x + vAxisY * tilt.y - uForward * lift);
 }
 
 void main() {
@@ -158,24 +169,23 @@ void main() {
   float cover = uCover;
 
   if (uLook == 1) {
-    // Spark: a thin streak along the quad's length, brightest just behind the head.
-    float across = exp(-uv.x * uv.x * 7.0);
-    float along = smoothstep(-1.0, 0.55, uv.y) * (1.0 - smoothstep(0.75, 1.0, uv.y));
-    float round_ = 1.0 - smoothstep(0.6, 1.0, d);
-    float shape = max(across * along, 0.0) * mix(1.0, round_, step(0.999, 1.0 - abs(uv.y) * 0.0));
-    alpha *= across * along;
-    glow = across * along * 0.9;
-    cover *= 0.3;
-    if (shape < 0.0) discard;
+    // Spark: a thin streak along the quad's length, brightest just behind the head; a bright
+    // dot when it does not move across the view.
+    float shape = vStreak > 0.5 ? exp(-uv.x * uv.x * 7.0) * smoothstep(-1.0, 0.55, uv.y) * (1.0 - smoothstep(0.75, 1.0, uv.y))
+                                : exp(-d * d * 6.0) * (1.0 - smoothstep(0.8, 1.0, d));
+    alpha *= shape;
+    glow = shape * 0.25;
   } else if (uLook == 2) {
     // Smoke: a puff whose rim is eaten by slowly moving noise, shaded as a lumpy ball.
     vec2 offset = vec2(seed * 31.7, seed * 17.3 + age * 0.18);
     float n = Fbm(uv * 1.7 + offset);
-    float body = 1.0 - smoothstep(0.25, 1.0, d + (n - 0.5) * 0.8);
+    float body = (1.0 - smoothstep(0.25, 1.0, d + (n - 0.5) * 0.8)) * (1.0 - smoothstep(0.6, 1.0, d));
     alpha *= body * (0.55 + 0.6 * n);
     if (uAdditive == 0) {
-      vec2 dn = vec2(Fbm(uv * 1.7 + offset + vec2(0.15, 0.0)), Fbm(uv * 1.7 + offset + vec2(0.0, 0.15))) - n;
-      vec3 normal = Normal(uv * 0.9 - dn * 2.5, sqrt(max(1.0 - d * d, 0.05)));
+      // The noise's slope across the quad, from the screen's derivatives rather than more noise.
+      mat2 toScreen = mat2(dFdx(uv), dFdy(uv));
+      vec2 slope = abs(determinant(toScreen)) > 1e-12 ? inverse(transpose(toScreen)) * vec2(dFdx(n), dFdy(n)) : vec2(0.0);
+      vec3 normal = Normal(uv * 0.9 - clamp(slope * 0.22, -1.0, 1.0), sqrt(max(1.0 - d * d, 0.05)));
       colour *= Light(normal) * (0.8 + 0.35 * n);
     }
     glow = body * n * 0.3;
@@ -183,7 +193,8 @@ void main() {
     // Ring: a bright band with a faint haze inside, thinning as it spreads.
     float radius = 0.78;
     float width = mix(0.12, 0.05, life);
-    float band = exp(-pow((d - radius) / width, 2.0));
+    float off = (d - radius) / width;
+    float band = exp(-off * off);
     float haze = 0.18 * (1.0 - smoothstep(0.0, radius, d)) * smoothstep(0.0, 0.6, d);
     alpha *= (band + haze) * (1.0 - smoothstep(0.95, 1.0, d));
     glow = band * 0.6;
@@ -217,7 +228,7 @@ void main() {
     float body = 1.0 - d * d;
     body = body > 0.0 ? body * body : 0.0;
     alpha *= body;
-    glow = body * body * 0.5;
+    glow = body * body * 0.3;
     if (uAdditive == 0) colour *= Light(Normal(uv * 0.8, sqrt(max(1.0 - d * d, 0.05))));
   }
 
