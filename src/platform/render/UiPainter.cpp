@@ -36,7 +36,7 @@ const Selectable* NearestSelectable(const SceneObject* from) {
 }  // namespace
 
 UiPainter::UiPainter(const ContentLibrary& content, std::filesystem::path fontFile, DebugLog& log)
-    : content_(content), fontFile_(std::move(fontFile)), log_(log), sprites_(content, log) {}
+    : fontFile_(std::move(fontFile)), log_(log), sprites_(content, log) {}
 
 UiPainter::~UiPainter() = default;
 

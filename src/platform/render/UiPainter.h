@@ -23,7 +23,6 @@ class Font;
 class Image;
 class SceneObject;
 class Selectable;
-class Text;
 
 /// How a selectable looks now, over the graphics at and below its object.
 enum class SelectableLook { Normal, Pressed, Disabled };
@@ -72,7 +71,6 @@ private:
   const Font* FontFor(bool bold);
   Style StyleOf(const Selectable& selectable) const;
 
-  const ContentLibrary& content_;
   std::filesystem::path fontFile_;
   DebugLog& log_;
   SpriteLibrary sprites_;

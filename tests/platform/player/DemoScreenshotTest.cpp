@@ -68,6 +68,15 @@ TEST(DemoScreenshotTest, TheDemoSceneShowsSkyGroundLightAndItsInterface) {
   const glm::vec3 lit = picture.Average(0.42f, 0.52f, 0.46f, 0.55f);
   const glm::vec3 unlit = picture.Average(0.05f, 0.52f, 0.09f, 0.55f);
   EXPECT_GT(lit.x, unlit.x + 0.1f) << "the point light should show";
+
+  // The button (orange, at 44..224 x 110..174 on a 1280x720 screen) carries its dark label,
+  // and the panel's title is drawn in white.
+  const float bx0 = 44 / 1280.0f, bx1 = 224 / 1280.0f, by0 = 110 / 720.0f, by1 = 174 / 720.0f;
+  EXPECT_GT(picture.Near(bx0, by0, bx1, by1, {0.95f, 0.68f, 0.25f}, 0.2f), 3000) << "the button should be drawn";
+  EXPECT_GT(picture.Near(bx0 + 0.02f, by0 + 0.01f, bx1 - 0.02f, by1 - 0.01f, {0.15f, 0.1f, 0.05f}, 0.25f), 150)
+      << "the button's label should be drawn";
+  EXPECT_GT(picture.Near(40 / 1280.0f, 40 / 720.0f, 200 / 1280.0f, 85 / 720.0f, {1, 1, 1}, 0.15f), 300)
+      << "the title should be drawn";
 }
 
 }  // namespace
