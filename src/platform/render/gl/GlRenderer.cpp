@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/assets/Mesh.h"
+#include "platform/assets/SpriteLibrary.h"
 #include "platform/core/DebugLog.h"
 #include "platform/render/gl/SceneShaders.h"
 
@@ -22,8 +23,12 @@ SkyLook PlainSky() {
 
 }  // namespace
 
+GlRenderer::GlRenderer(const Api& gl) : gl_(gl) {}
+
 GlRenderer::~GlRenderer() {
   meshes_.clear();
+  for (const auto& [name, texture] : textures_)
+    if (texture != whiteTexture_) gl_.DeleteTextures(1, &texture);
   if (instanceBuffer_) gl_.DeleteBuffers(1, &instanceBuffer_);
   if (emptyVertexArray_) gl_.DeleteVertexArrays(1, &emptyVertexArray_);
   if (shadowFramebuffer_) gl_.DeleteFramebuffers(1, &shadowFramebuffer_);
@@ -31,7 +36,8 @@ GlRenderer::~GlRenderer() {
   if (whiteTexture_) gl_.DeleteTextures(1, &whiteTexture_);
 }
 
-bool GlRenderer::Init(DebugLog& log) {
+bool GlRenderer::Init(DebugLog& log, const ContentLibrary* content) {
+  if (content) sprites_ = std::make_unique<SpriteLibrary>(*content, log);
   std::string error;
   if (!lit_.Build(gl_, "lit", shaders::kLitVertex, shaders::kLitFragment, error) ||
       !shadow_.Build(gl_, "shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
@@ -80,6 +86,25 @@ const GpuMesh& GlRenderer::Mesh(const MeshData& mesh) {
   auto& slot = meshes_[&mesh];
   if (!slot) slot = std::make_unique<GpuMesh>(gl_, mesh);
   return *slot;
+}
+
+GLuint GlRenderer::Texture(const std::string& name) {
+  if (const auto found = textures_.find(name); found != textures_.end()) return found->second;
+  GLuint texture = whiteTexture_;
+  if (const Sprite* sprite = sprites_ ? sprites_->Get(name) : nullptr; sprite && !sprite->image.IsEmpty()) {
+    gl_.GenTextures(1, &texture);
+    gl_.BindTexture(GL_TEXTURE_2D, texture);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sprite->image.width, sprite->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   sprite->image.pixels.data());
+    gl_.GenerateMipmap(GL_TEXTURE_2D);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  textures_.emplace(name, texture);
+  return texture;
 }
 
 glm::mat4 GlRenderer::SunViewProjection(const FrameView& frame) {
@@ -232,7 +257,9 @@ void GlRenderer::DrawBatches(const FrameView& frame, const std::vector<DrawBatch
       lit_.Set("uEmissive", current->emissive);
       lit_.Set("uSmoothness", current->smoothness);
       lit_.Set("uUnlit", current->shader == MaterialShader::Lit ? 0 : 1);
-      lit_.Set("uTextured", 0);
+      const GLuint texture = current->texture.empty() ? whiteTexture_ : Texture(current->texture);
+      gl_.BindTexture(GL_TEXTURE_2D, texture);
+      lit_.Set("uTextured", texture != whiteTexture_ ? 1 : 0);
       if (current->blend == BlendMode::Additive) gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE);
       else gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }

@@ -12,7 +12,9 @@
 #include "platform/render/gl/ShaderProgram.h"
 
 namespace rubble {
+class ContentLibrary;
 class DebugLog;
+class SpriteLibrary;
 }
 
 namespace rubble::gl {
@@ -30,14 +32,14 @@ struct RenderStats {
 /// fogged by the sky. Each batch is one instanced draw call.
 class GlRenderer {
 public:
-  explicit GlRenderer(const Api& gl) : gl_(gl) {}
+  explicit GlRenderer(const Api& gl);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   /// Builds the shaders and the shadow map; false (with one error line on `log`) when the GPU
-  /// cannot run them.
-  bool Init(DebugLog& log);
+  /// cannot run them. Materials' textures are sprites of `content`, when one is given.
+  bool Init(DebugLog& log, const ContentLibrary* content = nullptr);
   /// Draws the frame into the bound framebuffer of `drawable` pixels.
   void Render(const FrameView& frame, glm::ivec2 drawable);
   const RenderStats& Stats() const { return stats_; }
@@ -54,6 +56,9 @@ public:
 
 private:
   const GpuMesh& Mesh(const MeshData& mesh);
+  /// The texture of a material, made from its sprite on first use; the white one when it has
+  /// none or the sprite cannot be had.
+  GLuint Texture(const std::string& name);
   void DrawSky(const FrameView& frame);
   void DrawShadows(const FrameView& frame, const glm::mat4& sunViewProjection);
   void DrawBatches(const FrameView& frame, const std::vector<DrawBatch>& batches, const glm::mat4& sunViewProjection);
@@ -70,6 +75,8 @@ private:
   GLuint shadowFramebuffer_ = 0;
   GLuint whiteTexture_ = 0;
   std::map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
+  std::unique_ptr<SpriteLibrary> sprites_;
+  std::map<std::string, GLuint, std::less<>> textures_;
   RenderStats stats_;
 };
 
