@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   EngineSettings settings;
   if (scripted) settings.logSink = &output;
   settings.prefsFile = options.prefs.value_or(DefaultPrefsFile());
+  settings.userConfigFile = DefaultDataFolder() / "settings.json";
   if (options.content) settings.contentRoot = *options.content;
   settings.screenWidth = options.screenWidth;
   settings.screenHeight = options.screenHeight;

@@ -17,6 +17,7 @@ Engine::Engine(EngineSettings settings)
       input_(log_),
       physics_(world_, log_),
       ui_(input_, app_) {
+  config_.Load(scenes_.Content(), settings_.userConfigFile, log_);
   app_.SetScreenSize(settings_.screenWidth, settings_.screenHeight);
   // The engine's own services, in frame order: input first, then physics, then the UI and audio.
   AddService(input_);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/app/AppConfig.h"
 #include "platform/app/AppShell.h"
 #include "platform/assets/MaterialLibrary.h"
 #include "platform/assets/MeshLibrary.h"
@@ -36,6 +37,8 @@ struct EngineSettings {
   std::filesystem::path fontFile;
   /// A sink attached to the debug log before anything is logged (not owned).
   LogSink* logSink = nullptr;
+  /// The user's settings file, which overrides the content's settings.json; empty: none.
+  std::filesystem::path userConfigFile;
 };
 
 /// The engine: the world of scene objects and the services the game reaches through its
@@ -60,6 +63,8 @@ public:
   PrefsStore& Prefs() { return prefs_; }
   SceneDirector& Scenes() { return scenes_; }
   AppShell& App() { return app_; }
+  /// The game's settings (content/settings.json and the user's overrides).
+  AppConfig& Config() { return config_; }
   AudioSystem& Audio() { return audio_; }
   PointerInput& Input() { return input_; }
   PhysicsWorld& Physics() { return physics_; }
@@ -86,6 +91,7 @@ private:
   DebugLog log_;
   GameClock clock_;
   AppShell app_;
+  AppConfig config_;
   AudioSystem audio_;
   PrefsStore prefs_;
   World world_;

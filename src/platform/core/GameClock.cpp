@@ -10,6 +10,7 @@ void GameClock::BeginFrame(double realSeconds) {
   realFrameTime_ = static_cast<float>(real);
   frameTime_ = static_cast<float>(scaled);
   elapsed_ += scaled;
+  realElapsed_ += real;
   ++frameCount_;
 }
 

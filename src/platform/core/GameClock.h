@@ -23,6 +23,8 @@ public:
   float RealFrameTime() const { return realFrameTime_; }
   /// Seconds of game time since the engine started.
   double ElapsedTime() const { return elapsed_; }
+  /// Seconds of real time (each frame capped, never scaled) since the engine started.
+  double RealElapsedTime() const { return realElapsed_; }
   /// The game time scale: 1 is real time, 0.5 slow motion, 0 frozen.
   float TimeScale() const { return timeScale_; }
   /// Sets the time scale from the next frame on; negative values count as 0.
@@ -37,6 +39,7 @@ public:
 
 private:
   double elapsed_ = 0;
+  double realElapsed_ = 0;
   float frameTime_ = 0;
   float realFrameTime_ = 0;
   float timeScale_ = 1;

@@ -21,6 +21,7 @@ class Routine {
 public:
   struct promise_type {
     double waitSeconds = 0;  // what the routine asked for at its last suspension
+    bool waitInRealTime = false;
     std::exception_ptr failure;
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -58,14 +59,32 @@ private:
 struct WaitForSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle routine) const noexcept { routine.promise().waitSeconds = seconds; }
+  void await_suspend(Routine::Handle routine) const noexcept {
+    routine.promise().waitSeconds = seconds;
+    routine.promise().waitInRealTime = false;
+  }
+  void await_resume() const noexcept {}
+};
+
+/// Suspends a routine until `seconds` of real time have passed, whatever the game time scale:
+/// for what must happen even while the game stands still.
+struct WaitForRealSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle routine) const noexcept {
+    routine.promise().waitSeconds = seconds;
+    routine.promise().waitInRealTime = true;
+  }
   void await_resume() const noexcept {}
 };
 
 /// Suspends a routine until the next frame in which game time advances.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle routine) const noexcept { routine.promise().waitSeconds = 0; }
+  void await_suspend(Routine::Handle routine) const noexcept {
+    routine.promise().waitSeconds = 0;
+    routine.promise().waitInRealTime = false;
+  }
   void await_resume() const noexcept {}
 };
 

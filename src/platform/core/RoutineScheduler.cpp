@@ -55,7 +55,9 @@ bool RoutineScheduler::Step(std::size_t index) {
     Finish(entry);
     return false;
   }
-  entry.resumeAt = world_.Clock().ElapsedTime() + handle.promise().waitSeconds;
+  entry.realTime = handle.promise().waitInRealTime;
+  entry.resumeAt =
+      (entry.realTime ? world_.Clock().RealElapsedTime() : world_.Clock().ElapsedTime()) + handle.promise().waitSeconds;
   entry.suspendedFrame = world_.Clock().FrameCount();
   return true;
 }
@@ -100,14 +102,17 @@ void RoutineScheduler::CancelCalls(Component& owner) {
 
 void RoutineScheduler::Resume() {
   const GameClock& clock = world_.Clock();
-  if (clock.FrameTime() <= 0) return;  // game time stands still: nothing resumes
+  // While game time stands still only the routines that wait in real time go on.
+  const bool gameTimeMoves = clock.FrameTime() > 0;
   const double now = clock.ElapsedTime() + kTimeTolerance;
+  const double realNow = clock.RealElapsedTime() + kTimeTolerance;
   const uint64_t frame = clock.FrameCount();
 
   const std::size_t count = entries_.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Entry& entry = entries_[i];
-    if (entry.dropped || entry.running || entry.suspendedFrame >= frame || entry.resumeAt > now) continue;
+    if (entry.dropped || entry.running || entry.suspendedFrame >= frame) continue;
+    if (entry.realTime ? entry.resumeAt > realNow : (!gameTimeMoves || entry.resumeAt > now)) continue;
     Step(i);
   }
   if (hasDropped_) {
@@ -115,7 +120,7 @@ void RoutineScheduler::Resume() {
     hasDropped_ = false;
   }
 
-  if (calls_.empty()) return;
+  if (calls_.empty() || !gameTimeMoves) return;
   const auto isDue = [&](const Call& call) { return call.scheduledFrame < frame && call.dueAt <= now; };
   std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(dueCalls_), isDue);
   std::erase_if(calls_, isDue);

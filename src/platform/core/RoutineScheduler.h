@@ -15,7 +15,7 @@ class World;
 /// Runs the timed routines and delayed calls by name of every behaviour, in game time.
 /// Routines resume in the order they were started; a routine resumes in the first frame at
 /// which its wait has passed, never in the frame it suspended in, and never while game time
-/// stands still.
+/// stands still, unless it waits in real time (WaitForRealSeconds).
 class RoutineScheduler {
 public:
   explicit RoutineScheduler(World& world) : world_(world) {}
@@ -42,8 +42,9 @@ private:
   struct Entry {
     Routine::Handle routine;
     Component* owner;
-    double resumeAt;
+    double resumeAt;  // in game time, or in real time when realTime
     uint64_t suspendedFrame;
+    bool realTime = false;
     bool running = false;
     bool dropped = false;
   };

@@ -22,6 +22,7 @@ class TestWaiter : public Behaviour {
 public:
   void Begin(const std::string& name, float seconds, int steps = 1) { StartRoutine(Steps(name, seconds, steps)); }
   void BeginFailing() { StartRoutine(Failing()); }
+  void BeginInRealTime(float seconds) { StartRoutine(RealSteps(seconds)); }
   void BeginSwitchingOff() { StartRoutine(SwitchingOff()); }
   void Later() { Journal().push_back("Later"); }
   void Schedule(const std::string& operation, float seconds) { Invoke(operation, seconds); }
@@ -33,6 +34,10 @@ public:
       co_await WaitForSeconds{seconds};
       Journal().push_back(name + "." + std::to_string(i));
     }
+  }
+  Routine RealSteps(float seconds) {
+    co_await WaitForRealSeconds{seconds};
+    Journal().push_back("real.1");
   }
   Routine Failing() {
     co_await WaitForSeconds{0.1f};
@@ -98,6 +103,16 @@ TEST_F(RoutineTest, FrozenAtTimeScaleZeroAndResumedWhereTheyStopped) {
   EXPECT_THAT(TakeJournal(), ElementsAre("w.begin"));
   engine.Clock().SetTimeScale(1);
   EXPECT_EQ(FramesUntilJournal(), 30);
+}
+
+TEST_F(RoutineTest, ARealTimeWaitEndsWhateverTheTimeScale) {
+  TestWaiter& waiter = MakeWaiter();
+  engine.Clock().SetTimeScale(0);
+  waiter.BeginInRealTime(0.5f);
+  waiter.Begin("game", 0.1f);
+  TakeJournal();
+  EXPECT_EQ(FramesUntilJournal(), 30);
+  EXPECT_THAT(TakeJournal(), ElementsAre("real.1")) << "the game-time routine stays frozen";
 }
 
 TEST_F(RoutineTest, DroppedAndFreedWhenTheObjectOrAnAncestorIsDeactivatedOrDestroyed) {
