@@ -171,6 +171,17 @@ bool ScriptRunner::Wait(const std::string& rest, std::string_view line) {
   return !engine_.App().IsQuitRequested();
 }
 
+Component* ScriptRunner::FindTarget(const std::string& path, const std::string& typeName) {
+  SceneObject* object = engine_.GetWorld().FindPath(path);
+  if (!object) {
+    Error("no object at \"" + path + "\"");
+    return nullptr;
+  }
+  Component* component = FindComponentByType(*object, typeName);
+  if (!component) Error("\"" + path + "\" has no " + typeName);
+  return component;
+}
+
 bool ScriptRunner::Call(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 2);
   std::string typeName, operationName;
@@ -178,16 +189,8 @@ bool ScriptRunner::Call(const std::string& rest, std::string_view line) {
     Error("call needs PATH Component.Operation [ARG]");
     return true;
   }
-  SceneObject* object = engine_.GetWorld().FindPath(split->words[0]);
-  if (!object) {
-    Error("no object at \"" + split->words[0] + "\"");
-    return true;
-  }
-  Component* component = FindComponentByType(*object, typeName);
-  if (!component) {
-    Error("\"" + split->words[0] + "\" has no " + typeName);
-    return true;
-  }
+  Component* component = FindTarget(split->words[0], typeName);
+  if (!component) return true;
   const OperationInfo* operation = component->Type().FindOperation(operationName);
   if (!operation) {
     Error(typeName + " has no operation \"" + operationName + "\"");
@@ -210,16 +213,8 @@ bool ScriptRunner::Set(const std::string& rest, std::string_view line) {
     Error("set needs PATH Component.field VALUE");
     return true;
   }
-  SceneObject* object = engine_.GetWorld().FindPath(split->words[0]);
-  if (!object) {
-    Error("no object at \"" + split->words[0] + "\"");
-    return true;
-  }
-  Component* component = FindComponentByType(*object, typeName);
-  if (!component) {
-    Error("\"" + split->words[0] + "\" has no " + typeName);
-    return true;
-  }
+  Component* component = FindTarget(split->words[0], typeName);
+  if (!component) return true;
   const FieldInfo* field = component->Type().FindField(fieldName);
   if (!field) {
     Error(typeName + " has no field \"" + fieldName + "\"");

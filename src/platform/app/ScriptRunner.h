@@ -11,6 +11,7 @@
 
 namespace rubble {
 
+class Component;
 class Engine;
 
 /// Runs one frame for the runner: the engine alone when headless, or the windowed player
@@ -55,6 +56,9 @@ private:
   void Error(const std::string& text) { output_.Emit("error", text); }
   void Ok(std::string_view line) { output_.Emit("ok", std::string(line)); }
 
+  // The component of a type on the object at a path; nullptr (and an error line) when either
+  // is missing.
+  Component* FindTarget(const std::string& path, const std::string& typeName);
   bool Frames(const std::string& rest, std::string_view line);
   bool Wait(const std::string& rest, std::string_view line);
   bool Call(const std::string& rest, std::string_view line);
