@@ -1,0 +1,99 @@
+#include "consent/PrivacyPolicy.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "flow/PrefsKeys.h"
+#include "platform/app/Engine.h"
+#include "platform/core/FieldTypes.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace rubble::game {
+
+RUBBLE_REGISTER(PrivacyPolicy, type) {
+  type.Field("logo", &PrivacyPolicy::logo)
+      .Field("parentObj", &PrivacyPolicy::parentObj)
+      .Field("IsButton", &PrivacyPolicy::IsButton)
+      .Field("_AgeSlider", &PrivacyPolicy::_AgeSlider)
+      .Field("AgeText", &PrivacyPolicy::AgeText)
+      .Field("AgeValueCheck", &PrivacyPolicy::AgeValueCheck, FieldUse::Runtime)
+      .Op("AgeSliderValueChanged", &PrivacyPolicy::AgeSliderValueChanged)
+      .Op("PrivacyAccepted", &PrivacyPolicy::PrivacyAccepted)
+      .Op("PrivacyRejected", &PrivacyPolicy::PrivacyRejected)
+      .Op("GoTOPrivacyLink", &PrivacyPolicy::GoTOPrivacyLink)
+      .Op("SetGDPR_AgePrefsValue", &PrivacyPolicy::SetGDPR_AgePrefsValue);
+}
+
+namespace {
+
+// The whole years of a slider value, cut toward zero (16.9 is 16).
+int32_t WholeYears(float value) {
+  if (std::isnan(value)) return 0;
+  const float limit = static_cast<float>(std::numeric_limits<int32_t>::max());
+  if (value >= limit) return std::numeric_limits<int32_t>::max();
+  if (value <= -limit) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+// The shortest text that reads back as the same float: 17 is "17", 16.9 is "16.9".
+std::string ShortestText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+void PrivacyPolicy::OnEnable() {
+  if (GetEngine().Prefs().GetInt(prefs::kAccepted) == 1) {
+    parentObj->SetActive(true);
+    StartRoutine(PlayGameNow());
+  } else {
+    parentObj->SetActive(false);
+  }
+}
+
+void PrivacyPolicy::Start() {
+  GetEngine().App().SetSleepTimeout(AppShell::kNeverSleep);
+  if (IsButton) return;
+  AgeValueCheck = WholeYears(_AgeSlider->Value());
+  AgeText->text = std::to_string(AgeValueCheck);
+  OperationBinding handler;
+  handler.target = Ref<Component>(this);
+  handler.component = Type().Name();
+  handler.operation = "AgeSliderValueChanged";
+  _AgeSlider->onValueChanged.push_back(std::move(handler));
+}
+
+void PrivacyPolicy::AgeSliderValueChanged(float value) {
+  AgeText->text = ShortestText(value);
+  AgeValueCheck = WholeYears(value);
+}
+
+void PrivacyPolicy::PrivacyAccepted() {
+  SetGDPR_AgePrefsValue();
+  GetEngine().Prefs().SetInt(prefs::kAccepted, 1);
+  GetEngine().Scenes().RequestLoad(1);
+}
+
+void PrivacyPolicy::PrivacyRejected() { GetEngine().App().Quit(); }
+
+void PrivacyPolicy::GoTOPrivacyLink() {
+  Log().Info("Visit Privacy Blog Spot");
+  GetEngine().App().OpenUrl(GetEngine().Config().Get("privacyUrl"));
+}
+
+void PrivacyPolicy::SetGDPR_AgePrefsValue() {
+  Log().Info("AgeValueCheck  : " + std::to_string(AgeValueCheck));
+  GetEngine().Prefs().SetInt(prefs::kGdpr, AgeValueCheck > 16 ? 1 : 0);
+}
+
+Routine PrivacyPolicy::PlayGameNow() {
+  co_await WaitForSeconds{1.0f};
+  GetEngine().Scenes().RequestLoad(1);
+}
+
+}  // namespace rubble::game

@@ -1,0 +1,205 @@
+#include "flow/GameManager.h"
+
+#include <string>
+#include <string_view>
+
+#include "audio/SoundManager.h"
+#include "flow/PrefsKeys.h"
+#include "platform/app/Engine.h"
+#include "platform/core/FieldTypes.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "targeting/MousePosition.h"
+
+namespace rubble::game {
+
+RUBBLE_REGISTER(GameManager, type) {
+  type.Field("btnPanel", &GameManager::btnPanel)
+      .Field("iconsForPanel", &GameManager::iconsForPanel)
+      .Field("attack9Objs", &GameManager::attack9Objs)
+      .Field("interactableAttack5", &GameManager::interactableAttack5)
+      .Field("upperPanelActive", &GameManager::upperPanelActive, FieldUse::Runtime)
+      .Field("isUfoEnabled", &GameManager::isUfoEnabled, FieldUse::Runtime)
+      .Field("isNotDestroyAble", &GameManager::isNotDestroyAble, FieldUse::Runtime)
+      .Field("adBtn", &GameManager::adBtn)
+      .Field("gameplayBtns", &GameManager::gameplayBtns)
+      .Field("upperCollider", &GameManager::upperCollider)
+      .Field("mainmenuUi", &GameManager::mainmenuUi)
+      .Field("gameplayUi", &GameManager::gameplayUi)
+      .Field("mousePosition", &GameManager::mousePosition)
+      .Field("threeBtnPanel", &GameManager::threeBtnPanel)
+      .Field("upperPanel", &GameManager::upperPanel)
+      .Field("pauseMenu", &GameManager::pauseMenu)
+      .Field("eyeIcon", &GameManager::eyeIcon)
+      .Field("soundOnBtn", &GameManager::soundOnBtn)
+      .Field("soundOffBtn", &GameManager::soundOffBtn)
+      .Field("fireEffect", &GameManager::fireEffect)
+      .Field("loading", &GameManager::loading)
+      .Field("nukeEffect", &GameManager::nukeEffect)
+      .Field("upperIcon2", &GameManager::upperIcon2)
+      .Field("rectRedSprite", &GameManager::rectRedSprite)
+      .Field("pentagonRedSprite", &GameManager::pentagonRedSprite)
+      .Field("rectBlueSprite", &GameManager::rectBlueSprite)
+      .Field("pentagonBlueSprite", &GameManager::pentagonBlueSprite)
+      .Field("nightSkyMat", &GameManager::nightSkyMat)
+      .Field("daySkyMat", &GameManager::daySkyMat)
+      .Field("desertSkyMat", &GameManager::desertSkyMat)
+      .Field("dayEnv", &GameManager::dayEnv)
+      .Field("nightEnv", &GameManager::nightEnv)
+      .Field("adsCountdown", &GameManager::adsCountdown)
+      .Op("SelectLevel", &GameManager::SelectLevel)
+      .Op("StartGameplay", &GameManager::StartGameplay)
+      .Op("BackToMainmenu", &GameManager::BackToMainmenu)
+      .Op("EnableMapSelection", &GameManager::EnableMapSelection)
+      .Op("SelectLevelRestartGame", &GameManager::SelectLevelRestartGame)
+      .Op("RestartSameLevel", &GameManager::RestartSameLevel)
+      .Op("RestartGame", &GameManager::RestartGame)
+      .Op("GamePaused", &GameManager::GamePaused)
+      .Op("ResumeGame", &GameManager::ResumeGame)
+      .Op("SoundOn", &GameManager::SoundOn)
+      .Op("SoundOff", &GameManager::SoundOff)
+      .Op("ExitGame", &GameManager::ExitGame)
+      .Op("OpenWreckhall", &GameManager::OpenWreckhall);
+}
+
+namespace {
+
+// The map numbers played at night; every other map is played by day.
+bool IsNightMap(int32_t map) { return map == 0 || map == 1 || map == 5 || map == 6; }
+
+// The one map played under the day sky with neither environment object.
+constexpr int32_t kBareMap = 7;
+
+// Encodes a query value: letters, digits and "-._~" stay, every other byte becomes %XX.
+std::string PercentEncoded(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                            byte == '~';
+    if (unreserved) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0x0F];
+    }
+  }
+  return encoded;
+}
+
+}  // namespace
+
+void GameManager::Start() {
+  Engine& engine = GetEngine();
+  engine.App().SetSleepTimeout(AppShell::kNeverSleep);
+  engine.Audio().SetMasterVolume(1);
+  engine.Clock().SetTimeScale(1);
+  CheckSound();
+  SelectLevel(engine.Prefs().GetInt(prefs::kMyLevel));
+  // Only exactly 1 is a request for direct play; it is used up here so it happens once.
+  if (engine.Prefs().GetInt(prefs::kDirectPlay) == 1) {
+    mainmenuUi->SetActive(false);
+    gameplayUi->SetActive(true);
+    engine.Prefs().SetInt(prefs::kDirectPlay, 0);
+  }
+}
+
+void GameManager::CheckSound() {
+  Engine& engine = GetEngine();
+  const bool off = engine.Prefs().GetInt(prefs::kSoundOff) != 0;
+  engine.Audio().SetMasterVolume(off ? 0.0f : 1.0f);
+  soundOffBtn->SetActive(off);
+  soundOnBtn->SetActive(!off);
+}
+
+void GameManager::SelectLevel([[maybe_unused]] int32_t num) {
+  PrefsStore& stored = GetEngine().Prefs();
+  if (IsNightMap(stored.GetInt(prefs::kMyLevel))) {
+    // Night keeps the sky the scene was made with.
+    dayEnv->SetActive(false);
+    nightEnv->SetActive(true);
+  } else {
+    GetEngine().Rendering().SetSky(daySkyMat);
+    dayEnv->SetActive(true);
+    nightEnv->SetActive(false);
+  }
+  if (stored.GetInt(prefs::kMyLevel) == kBareMap) {
+    dayEnv->SetActive(false);
+    nightEnv->SetActive(false);
+  }
+}
+
+void GameManager::StartGameplay() {
+  SoundManager::instance->Click();
+  mainmenuUi->SetActive(false);
+  gameplayUi->SetActive(true);
+}
+
+void GameManager::BackToMainmenu() {
+  SoundManager::instance->Click();
+  gameplayUi->SetActive(false);
+  mainmenuUi->SetActive(true);
+}
+
+void GameManager::EnableMapSelection() {}
+
+void GameManager::SelectLevelRestartGame(int32_t num) { Reload(true, num, true); }
+
+void GameManager::RestartSameLevel() { Reload(false, 0, true); }
+
+void GameManager::RestartGame() { Reload(false, 0, false); }
+
+void GameManager::Reload(bool storeMap, int32_t num, bool directPlay) {
+  Engine& engine = GetEngine();
+  // A restart from the pause screen must not carry the pause into the reloaded scene.
+  engine.Audio().SetMasterVolume(1);
+  engine.Clock().SetTimeScale(1);
+  if (storeMap) engine.Prefs().SetInt(prefs::kMyLevel, num);
+  if (directPlay) engine.Prefs().SetInt(prefs::kDirectPlay, 1);
+  SoundManager::instance->Click();
+  loading->SetActive(true);
+  engine.Scenes().RequestLoad("Gameplay");
+}
+
+void GameManager::GamePaused() {
+  GetEngine().Audio().SetMasterVolume(0);
+  GetEngine().Clock().SetTimeScale(0);
+  pauseMenu->SetActive(true);
+}
+
+void GameManager::ResumeGame() {
+  Engine& engine = GetEngine();
+  // The sound buttons already show the preference; only the volume the pause took is given back.
+  engine.Audio().SetMasterVolume(engine.Prefs().GetInt(prefs::kSoundOff) != 0 ? 0.0f : 1.0f);
+  engine.Clock().SetTimeScale(1);
+  pauseMenu->SetActive(false);
+}
+
+void GameManager::SoundOn() {
+  SoundManager::instance->Click();
+  GetEngine().Prefs().SetInt(prefs::kSoundOff, 0);
+  CheckSound();
+}
+
+void GameManager::SoundOff() {
+  SoundManager::instance->Click();
+  GetEngine().Prefs().SetInt(prefs::kSoundOff, 1);
+  CheckSound();
+}
+
+void GameManager::ExitGame() {
+  SoundManager::instance->Click();
+  GetEngine().Scenes().RequestLoad("Quit");
+}
+
+void GameManager::OpenWreckhall() {
+  const AppConfig& config = GetEngine().Config();
+  const std::string url = config.Get("storeHost") + "/store/apps/details?id=" +
+                          PercentEncoded(config.Get("companionAppId")) + "&hl=en&gl=US";
+  GetEngine().App().OpenUrl(url);
+}
+
+}  // namespace rubble::game

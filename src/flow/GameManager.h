@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/assets/MaterialLibrary.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
+#include "platform/render/SpriteRef.h"
+
+namespace rubble {
+class Button;
+class Image;
+class SceneObject;
+}  // namespace rubble
+
+namespace rubble::game {
+
+class MousePosition;
+
+/// The controller of the gameplay scene: start-up, the main menu and gameplay screens, the map
+/// environments, pause, the sound toggle, restarts, exit and the companion-app link. The scene
+/// is reloaded for every restart and map change, so one manager lives exactly as long as one
+/// load of the scene; what must outlast it travels through the stored settings.
+class GameManager final : public Behaviour {
+  RUBBLE_COMPONENT(GameManager)
+public:
+  /// Keeps the screen on, resets volume and time scale, applies the stored sound preference and
+  /// map, and goes straight to gameplay when a restart asked for it.
+  void Start() override;
+
+  /// Applies the environment of the stored map. `num` is what start-up read from the same
+  /// setting; the stored value is the one that counts.
+  void SelectLevel(int32_t num);
+  /// Leaves the main menu for the gameplay screen.
+  void StartGameplay();
+  /// Goes back from the gameplay screen to the main menu.
+  void BackToMainmenu();
+  /// The map-selection button: the scene's own bindings open the map screen.
+  void EnableMapSelection();
+  /// Stores map `num` and reloads the scene straight into gameplay on it.
+  void SelectLevelRestartGame(int32_t num);
+  /// Reloads the scene straight into gameplay on the same map.
+  void RestartSameLevel();
+  /// Reloads the scene to the main menu.
+  void RestartGame();
+  /// Silences the game, freezes game time and shows the pause screen.
+  void GamePaused();
+  /// Hides the pause screen, lets game time run and brings back the sound the player chose.
+  void ResumeGame();
+  /// Turns sound on and remembers it.
+  void SoundOn();
+  /// Turns sound off and remembers it.
+  void SoundOff();
+  /// Loads the quit scene.
+  void ExitGame();
+  /// Opens the companion app's page in the store.
+  void OpenWreckhall();
+
+  /// The attack button panels, one per category, in category order.
+  std::vector<Ref<SceneObject>> btnPanel;
+  /// One marker icon per category panel, in the order of btnPanel.
+  std::vector<Ref<SceneObject>> iconsForPanel;
+  /// What is shown while attack 9 is in use: its own controls.
+  std::vector<Ref<SceneObject>> attack9Objs;
+  /// The massive attack's button, made interactable when its reward is given.
+  Ref<Button> interactableAttack5;
+
+private:
+  bool upperPanelActive = false;  // whether the upper panel is open
+
+public:
+  /// While set, a struck structure answers with an explosion at the striking object instead
+  /// of destroying it.
+  bool isUfoEnabled = false;
+  /// While set, the striking objects of the current attack survive contact with structures.
+  bool isNotDestroyAble = false;
+  /// The ad badge hidden once a reward is given.
+  Ref<SceneObject> adBtn;
+  /// The gameplay buttons, hidden while attack 9's controls show.
+  Ref<SceneObject> gameplayBtns;
+  /// The collider the massive attack switches on.
+  Ref<SceneObject> upperCollider;
+  /// The main menu screen.
+  Ref<SceneObject> mainmenuUi;
+  /// The gameplay screen: attack panels and gameplay buttons.
+  Ref<SceneObject> gameplayUi;
+  /// The attack targeting, whose object is activated whenever an attack is chosen.
+  Ref<MousePosition> mousePosition;
+  /// The panel of the three category buttons.
+  Ref<SceneObject> threeBtnPanel;
+  /// The panel the upper-panel toggle opens and closes.
+  Ref<SceneObject> upperPanel;
+  /// The pause screen.
+  Ref<SceneObject> pauseMenu;
+  /// The button that brings the hidden gameplay screen back.
+  Ref<SceneObject> eyeIcon;
+  /// Shown while sound is on.
+  Ref<SceneObject> soundOnBtn;
+  /// Shown while sound is off.
+  Ref<SceneObject> soundOffBtn;
+  /// The fire lit after the massive attack; may be left empty.
+  Ref<SceneObject> fireEffect;
+  /// The loading screen shown while the scene reloads.
+  Ref<SceneObject> loading;
+  /// The effects of the massive attack.
+  std::vector<Ref<SceneObject>> nukeEffect;
+  /// The icon of the upper-panel toggle.
+  Ref<Image> upperIcon2;
+  /// A red rectangle icon, kept with the scene's sprites; nothing reads it.
+  SpriteRef rectRedSprite;
+  /// The toggle's icon while the upper panel is open.
+  SpriteRef pentagonRedSprite;
+  /// A blue rectangle icon, kept with the scene's sprites; nothing reads it.
+  SpriteRef rectBlueSprite;
+  /// The toggle's icon while the upper panel is closed.
+  SpriteRef pentagonBlueSprite;
+  /// The night sky; the night maps keep the scene's own sky instead, so nothing reads it.
+  MaterialRef nightSkyMat;
+  /// The sky of the day environment.
+  MaterialRef daySkyMat;
+  /// A desert sky, kept with the scene's materials; nothing reads it.
+  MaterialRef desertSkyMat;
+  /// The day environment.
+  Ref<SceneObject> dayEnv;
+  /// The night environment.
+  Ref<SceneObject> nightEnv;
+  /// The countdown shown while an ad-gated attack waits for its advertisement.
+  Ref<SceneObject> adsCountdown;
+
+private:
+  /// Applies the stored sound preference to the master volume and the sound buttons.
+  void CheckSound();
+  /// The shared sequence of the reloads; `storeMap` and `directPlay` mark the steps a reload takes.
+  void Reload(bool storeMap, int32_t num, bool directPlay);
+};
+
+}  // namespace rubble::game
