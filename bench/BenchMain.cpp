@@ -6,5 +6,6 @@ int main(int argc, char** argv) {
   rubble::bench::AddCoreTargets();
   rubble::bench::AddPhysicsTargets();
   rubble::bench::AddRenderTargets();
+  rubble::bench::AddGameTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }

@@ -56,5 +56,7 @@ void AddCoreTargets();
 void AddPhysicsTargets();
 /// The figures of drawing (bench/RenderBench.cpp).
 void AddRenderTargets();
+/// The figures of the game's content (bench/GameBench.cpp).
+void AddGameTargets();
 
 }  // namespace rubble::bench

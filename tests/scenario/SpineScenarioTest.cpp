@@ -42,7 +42,8 @@ struct Session {
   std::string err;
 };
 
-/// Runs the game headless on the real content with `script` and the stored settings `prefs`.
+/// Runs the game headless on the real content with `script` and the stored settings `prefs`,
+/// its data folder in `folder` so that no settings of the user's own take part.
 Session Play(const TempFolder& folder, const fs::path& script, const fs::path& prefs) {
   const fs::path out = folder.Path() / "out.txt";
   const fs::path err = folder.Path() / "err.txt";
@@ -51,6 +52,12 @@ Session Play(const TempFolder& folder, const fs::path& script, const fs::path& p
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = {"XDG_DATA_HOME=" + (folder.Path() / "data").string()};
+  for (char** each = environ; *each; ++each)
+    if (!std::string_view(*each).starts_with("XDG_DATA_HOME=")) variables.emplace_back(*each);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -58,7 +65,7 @@ Session Play(const TempFolder& folder, const fs::path& script, const fs::path& p
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   Session session;
   if (spawned != 0) {
@@ -172,6 +179,16 @@ double TimeOfOk(const Session& session, const std::string& command) {
 
 const std::string kButtons = "Canvas/Gameplay UI/Gameplay Buttons";
 
+/// A setting of the content's settings.json.
+std::string Setting(const std::string& key) {
+  const json settings = json::parse(ReadFile(fs::path(RUBBLE_CONTENT_DIR) / "settings.json"), nullptr, false);
+  if (!settings.is_object() || !settings["settings"].contains(key)) {
+    ADD_FAILURE() << "content/settings.json has no " << key;
+    return "";
+  }
+  return settings["settings"][key];
+}
+
 TEST(SpineScenarioTest, AFreshInstallPlaysThroughToQuitAndTheNextStartSkipsConsent) {
   TempFolder folder;
   const fs::path prefs = folder.Path() / "prefs.sqlite";
@@ -186,6 +203,8 @@ TEST(SpineScenarioTest, AFreshInstallPlaysThroughToQuitAndTheNextStartSkipsConse
     EXPECT_FALSE(SetActive(dump, "Canvas/Returning Panel"));
     dump = answers.NextDump("Consent");
     EXPECT_EQ(TextOf(dump, "Canvas/Consent Panel/Age Value"), "52") << "the slider's middle, shown by its text";
+    EXPECT_TRUE(answers.Reaches("log", "Visit Privacy Blog Spot"));
+    EXPECT_EQ(answers.Next("url").value("url", ""), Setting("privacyUrl"));
     EXPECT_TRUE(answers.Reaches("log", "AgeValueCheck  : 52")) << "accepting uses the age of the slider's owner";
     EXPECT_EQ(answers.NextPrefs("Accepted"), 1);
     EXPECT_EQ(answers.NextPrefs("GDPR"), 1);
@@ -196,6 +215,8 @@ TEST(SpineScenarioTest, AFreshInstallPlaysThroughToQuitAndTheNextStartSkipsConse
     EXPECT_EQ(dump["masterVolume"], 1.0);
     EXPECT_TRUE(Shown(answers.NextDump("Gameplay"), "Night Env/Moonlight"));
     EXPECT_FALSE(Shown(answers.NextDump("Gameplay"), "Day Env/Sun"));
+    EXPECT_EQ(answers.Next("url").value("url", ""),
+              Setting("storeHost") + "/store/apps/details?id=" + Setting("companionAppId") + "&hl=en&gl=US");
 
     // Play, then pause and resume.
     dump = answers.NextDump("Gameplay");
@@ -243,7 +264,7 @@ TEST(SpineScenarioTest, AFreshInstallPlaysThroughToQuitAndTheNextStartSkipsConse
     const double exitPressed = TimeOfOk(spine, "click \"Canvas/Main Menu/Left Column/Exit\"");
     EXPECT_NEAR(quit["time"].get<double>() - exitPressed, 2.5, 0.05);
   }
-  // Six buttons click (play, sound off, home, map, maps, exit); pause and resume do not.
+  // Six buttons click (play, sound off, home, map, maps, exit); the links, pause and resume do not.
   EXPECT_EQ(CountOf(spine, "sound", "click"), 6);
 
   // The next start: the loading panel over the consent screen, then the main menu after a second.
