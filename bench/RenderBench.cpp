@@ -56,7 +56,7 @@ void MakeDebrisScene(Engine& engine) {
     MeshRenderer& renderer = piece.AddComponent<MeshRenderer>();
     renderer.mesh = shapes[i % 6];
     renderer.size = {0.6f, 0.4f, 0.5f};
-    renderer.material.name = "concrete";
+    renderer.material = MaterialRef("concrete");
     piece.SetActive(true);
   }
 }

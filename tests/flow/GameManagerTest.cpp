@@ -68,7 +68,7 @@ TEST_F(GameManagerTest, AFreshStartKeepsTheScreenOnResetsVolumeAndTimeAndShowsTh
   EXPECT_FALSE(Shown(kGameplayUi));
   EXPECT_TRUE(Shown("Night"));
   EXPECT_FALSE(Shown("Day"));
-  EXPECT_EQ(engine.Rendering().Sky().name, "nightSky");
+  EXPECT_EQ(engine.Rendering().Sky().Name(), "nightSky");
   EXPECT_TRUE(Shown(kSoundOnBtn));
   EXPECT_FALSE(Shown(kSoundOffBtn));
   EXPECT_THAT(TakeSounds(), IsEmpty()) << "start-up plays no click";
@@ -93,7 +93,7 @@ TEST_F(GameManagerTest, TheStoredMapPicksTheDayOrNightEnvironment) {
     EXPECT_EQ(Shown("Day"), c.day) << "map " << c.map;
     EXPECT_EQ(Shown("Night"), c.night) << "map " << c.map;
     // The night maps keep the sky the scene was made with.
-    EXPECT_EQ(engine.Rendering().Sky().name, c.sky) << "map " << c.map;
+    EXPECT_EQ(engine.Rendering().Sky().Name(), c.sky) << "map " << c.map;
   }
 
   // The argument does not choose the map: the stored one does.

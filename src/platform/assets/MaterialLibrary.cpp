@@ -93,30 +93,4 @@ const Material& MaterialLibrary::Get(std::string_view name) {
 
 bool MaterialLibrary::Has(std::string_view name) { return &Get(name) != &missing_; }
 
-const FieldCodec& FieldTraits<MaterialRef>::Codec() {
-  class Codec final : public FieldCodec {
-  public:
-    std::string TypeName() const override { return "material"; }
-    void Load(void* field, const nlohmann::json& value, ReferenceResolver&) const override {
-      auto& ref = *static_cast<MaterialRef*>(field);
-      if (value.is_null()) {
-        ref.name.clear();
-        return;
-      }
-      if (!value.is_string() || !IsSafeContentName(value.get<std::string>()))
-        throw FieldError("expected a material name, got " + value.dump());
-      ref.name = value.get<std::string>();
-    }
-    nlohmann::json Dump(const void* field) const override {
-      const auto& ref = *static_cast<const MaterialRef*>(field);
-      return ref.name.empty() ? nlohmann::json(nullptr) : nlohmann::json(ref.name);
-    }
-    void Copy(void* target, const void* source, const CloneMap&) const override {
-      *static_cast<MaterialRef*>(target) = *static_cast<const MaterialRef*>(source);
-    }
-  };
-  static const Codec codec;
-  return codec;
-}
-
 }  // namespace rubble

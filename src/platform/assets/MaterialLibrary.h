@@ -6,17 +6,20 @@
 #include <string_view>
 
 #include "platform/assets/Material.h"
+#include "platform/core/ContentName.h"
 
 namespace rubble {
 
 class ContentLibrary;
 class DebugLog;
 
-/// A material named in content, by its name; "" names none.
-struct MaterialRef {
-  std::string name;
-  friend bool operator==(const MaterialRef&, const MaterialRef&) = default;
+struct MaterialKind {
+  static constexpr const char* kWhat = "a material";
+  static constexpr const char* kField = "material";
 };
+
+/// A material of the content by name; an empty one names none.
+using MaterialRef = ContentName<MaterialKind>;
 
 /// The materials of the content, read on first use and kept. A material that is missing or
 /// has an error is logged once and drawn with a loud magenta stand-in, so the fault is seen.
@@ -26,7 +29,7 @@ public:
 
   /// The material `name`; never null.
   const Material& Get(std::string_view name);
-  const Material& Get(const MaterialRef& ref) { return Get(ref.name); }
+  const Material& Get(const MaterialRef& ref) { return Get(ref.Name()); }
   /// Whether `name` can be read without error (reads it if needed).
   bool Has(std::string_view name);
 
@@ -39,11 +42,6 @@ private:
   std::map<std::string, std::unique_ptr<Material>, std::less<>> loaded_;
   std::map<std::string, bool, std::less<>> failed_;
   Material missing_;
-};
-
-template <>
-struct FieldTraits<MaterialRef> {
-  static const FieldCodec& Codec();
 };
 
 }  // namespace rubble

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-namespace rubble {
+#include "platform/audio/AudioClipRef.h"
 
-class AudioClipRef;
+namespace rubble {
 
 /// Names one running loop, given out by the AudioSystem; 0 is never used.
 using AudioLoopId = uint64_t;

@@ -67,7 +67,7 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
   }
 
   const Material& sky = engine.Materials().Get(scene.Sky());
-  frame.sky = scene.Sky().name.empty() || sky.shader != MaterialShader::Sky ? nullptr : &sky;
+  frame.sky = scene.Sky().IsEmpty() || sky.shader != MaterialShader::Sky ? nullptr : &sky;
 
   // The sun is the first live directional light; point lights are kept nearest first.
   frame.hasSun = false;

@@ -36,9 +36,9 @@ const MeshData* MeshRenderer::ResolvedMesh() {
 }
 
 const Material& MeshRenderer::ResolvedMaterial() {
-  if (!resolvedMaterial_ || resolvedMaterialName_ != material.name) {
+  if (!resolvedMaterial_ || resolvedMaterialName_ != material.Name()) {
     resolvedMaterial_ = &GetEngine().Materials().Get(material);
-    resolvedMaterialName_ = material.name;
+    resolvedMaterialName_ = material.Name();
   }
   return *resolvedMaterial_;
 }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ContentName.h"
+
 namespace rubble {
 
 /// Where the game's content lives and how its JSON files are read. Scenes are
@@ -34,8 +36,5 @@ private:
   std::filesystem::path root_;
 };
 
-/// Whether a content name is safe to turn into a path below the content root: letters,
-/// digits, spaces, '_', '-', '.', and '/' between parts, with no empty, "." or ".." part.
-bool IsSafeContentName(std::string_view name);
 
 }  // namespace rubble

@@ -38,9 +38,9 @@ TEST(AudioClipRefTest, RefusesNamesThatAreNotPlainContentNames) {
     json value;
     const char* fragment;
   } cases[] = {
-      {"../scenes/Main", "bad audio clip name"}, {"/etc/passwd", "bad audio clip name"},
-      {"sfx//boom", "bad audio clip name"},      {"sfx/./boom", "bad audio clip name"},
-      {"C:\\boom", "bad audio clip name"},       {"boom\n", "bad audio clip name"},
+      {"../scenes/Main", "for an audio clip"}, {"/etc/passwd", "for an audio clip"},
+      {"sfx//boom", "for an audio clip"},      {"sfx/./boom", "for an audio clip"},
+      {"C:\\boom", "for an audio clip"},       {"boom\n", "for an audio clip"},
       {3, "expected an audio clip name, got an integer"}, {json::array({"boom"}), "got a list"},
   };
   NoReferences refs;

@@ -24,7 +24,7 @@ protected:
     object.SetActive(false);
     auto& renderer = object.AddComponent<MeshRenderer>();
     renderer.mesh = mesh;
-    renderer.material.name = material;
+    renderer.material = MaterialRef(material);
     object.SetActive(true);
     return renderer;
   }
@@ -83,13 +83,13 @@ TEST_F(FrameGathererTest, TheSunIsTheFirstDirectionalLightAndTheNearestPointLigh
 TEST_F(FrameGathererTest, TheSceneSkyComesFromItsEnvironmentAndCanBeSwapped) {
   SceneObject& environment = world.CreateObject("Environment");
   environment.SetActive(false);
-  environment.AddComponent<SceneEnvironment>().sky.name = "nightSky";
+  environment.AddComponent<SceneEnvironment>().sky = MaterialRef("nightSky");
   environment.SetActive(true);
   EXPECT_TRUE(Gather().sky->sky.moon);
 
-  engine.Rendering().SetSky({"clearSky"});
+  engine.Rendering().SetSky(MaterialRef("clearSky"));
   EXPECT_FALSE(Gather().sky->sky.moon);
-  engine.Rendering().SetSky({"stone"});
+  engine.Rendering().SetSky(MaterialRef("stone"));
   EXPECT_EQ(Gather().sky, nullptr) << "a material that is not a sky shows the plain backdrop";
 }
 
