@@ -2,10 +2,6 @@
 // content from a fresh install to the app quitting, then returning.txt with the same stored
 // settings, and the answers of both runs are checked step by step.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/EngineFixture.h"
-
-extern char** environ;
+#include "support/GameProcess.h"
 
 namespace rubble::test {
 namespace {
@@ -29,57 +24,13 @@ using nlohmann::json;
 
 const fs::path kScenarioDir = fs::path(__FILE__).parent_path();
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct Session {
-  int exitCode = -1;
-  std::vector<json> lines;  // the runner's answers, one JSON object a line
-  std::string err;
-};
+using Session = GameRun;
 
 /// Runs the game headless on the real content with `script` and the stored settings `prefs`,
 /// its data folder in `folder` so that no settings of the user's own take part.
 Session Play(const TempFolder& folder, const fs::path& script, const fs::path& prefs) {
-  const fs::path out = folder.Path() / "out.txt";
-  const fs::path err = folder.Path() / "err.txt";
-  std::vector<std::string> args = {RUBBLE_BINARY, "--headless", "--content", RUBBLE_CONTENT_DIR,
-                                   "--script",    script.string(), "--prefs",   prefs.string()};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> variables = {"XDG_DATA_HOME=" + (folder.Path() / "data").string()};
-  for (char** each = environ; *each; ++each)
-    if (!std::string_view(*each).starts_with("XDG_DATA_HOME=")) variables.emplace_back(*each);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  Session session;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << RUBBLE_BINARY << ": error " << spawned;
-    return session;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  session.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  session.err = ReadFile(err);
-  std::istringstream lines(ReadFile(out));
-  std::string line;
-  while (std::getline(lines, line)) session.lines.push_back(json::parse(line, nullptr, false));
-  return session;
+  return RunGame({"--headless", "--content", RUBBLE_CONTENT_DIR, "--script", script.string(), "--prefs", prefs.string()},
+                 "/dev/null", folder.Path(), {"XDG_DATA_HOME=" + (folder.Path() / "data").string()});
 }
 
 /// Walks a session's answers in order.
@@ -181,7 +132,7 @@ const std::string kButtons = "Canvas/Gameplay UI/Gameplay Buttons";
 
 /// A setting of the content's settings.json.
 std::string Setting(const std::string& key) {
-  const json settings = json::parse(ReadFile(fs::path(RUBBLE_CONTENT_DIR) / "settings.json"), nullptr, false);
+  const json settings = json::parse(ReadText(fs::path(RUBBLE_CONTENT_DIR) / "settings.json"), nullptr, false);
   if (!settings.is_object() || !settings["settings"].contains(key)) {
     ADD_FAILURE() << "content/settings.json has no " << key;
     return "";

@@ -1,9 +1,6 @@
 // The `rubble` binary run as a separate process, the way scripts and tools drive it.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,8 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/EngineFixture.h"
-
-extern char** environ;
+#include "support/GameProcess.h"
 
 namespace rubble::test {
 namespace {
@@ -23,19 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
-  int exitCode = -1;
-  std::vector<json> lines;  // standard output, one JSON object a line
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using Outcome = GameRun;
 
 std::string PayloadKey(const json& line) {
   for (const auto& [key, value] : line.items())
@@ -53,42 +37,12 @@ std::vector<std::string> ErrorsOf(const Outcome& outcome) {
 class RubbleProcessTest : public ::testing::Test {
 protected:
   /// Runs the binary with `args`, standard input read from `input` (none: empty), and waits.
+  /// Every line it writes must be a runner line: frame, time and one payload.
   Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
-    const fs::path in = folder.Write("stdin.txt", input);
-    const fs::path out = folder.Path() / "stdout.txt";
-    const fs::path err = folder.Path() / "stderr.txt";
-    std::vector<std::string> all = {RUBBLE_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Outcome outcome;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << RUBBLE_BINARY << ": error " << spawned;
-      return outcome;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadFile(out);
-    outcome.err = ReadFile(err);
-    std::istringstream lines(outcome.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      const json parsed = json::parse(line, nullptr, false);
+    Outcome outcome = RunGame(args, folder.Write("stdin.txt", input), folder.Path());
+    for (const json& parsed : outcome.lines)
       EXPECT_TRUE(parsed.is_object() && parsed.size() == 3 && parsed.contains("frame") && parsed.contains("time"))
-          << line;
-      outcome.lines.push_back(parsed);
-    }
+          << parsed;
     return outcome;
   }
 
@@ -170,7 +124,7 @@ TEST_F(RubbleProcessTest, ADamagedSettingsFileIsReportedOnceMovedAsideAndReplace
   for (const auto& entry : fs::directory_iterator(prefs.parent_path()))
     if (entry.path().filename().string().starts_with("prefs.sqlite.damaged-")) aside.push_back(entry.path());
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(ReadFile(aside[0]), garbage);
+  EXPECT_EQ(ReadText(aside[0]), garbage);
   EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
 
   run = Run(Headless(), "prefs get best\n");

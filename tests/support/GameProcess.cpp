@@ -1,0 +1,70 @@
+#include "support/GameProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace rubble::test {
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& stdinFile,
+                const std::filesystem::path& folder, const std::vector<std::string>& environment) {
+  std::vector<std::string> all = {RUBBLE_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> variables = environment;
+  for (char** each = environ; *each; ++each) {
+    const std::string_view variable(*each);
+    bool replaced = false;
+    for (const std::string& own : environment)
+      replaced = replaced || variable.starts_with(own.substr(0, own.find('=') + 1));
+    if (!replaced) variables.emplace_back(variable);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  const std::filesystem::path out = folder / "stdout.txt";
+  const std::filesystem::path err = folder / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, stdinFile.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  GameRun run;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << RUBBLE_BINARY << ": error " << spawned;
+    return run;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadText(out);
+  run.err = ReadText(err);
+  std::istringstream lines(run.out);
+  std::string line;
+  while (std::getline(lines, line)) run.lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  return run;
+}
+
+}  // namespace rubble::test
