@@ -33,28 +33,28 @@ public:
       for (SceneObject* root : roots_) world_.DestroyNow(*root);
   }
 
-  SceneObject& BuildObject(const nlohmann::json& spec, SceneObject* parent) {
-    if (!spec.is_object()) Fail(parent, "expected an object, got " + JsonKind(spec));
+  SceneObject& BuildObject(const nlohmann::json& entry, SceneObject* parent) {
+    if (!entry.is_object()) Fail(parent, "expected an object, got " + JsonKind(entry));
 
-    SceneObject& object = MakeObject(spec, parent);
+    SceneObject& object = MakeObject(entry, parent);
     if (!parent) roots_.push_back(&object);
     // Checked once the object exists, so the message names the object that has the key.
-    for (const auto& [key, value] : spec.items())
+    for (const auto& [key, value] : entry.items())
       if (!kObjectKeys.contains(key)) Fail(&object, "unknown key \"" + key + "\" in an object");
-    if (spec.contains("id")) {
-      const auto& id = spec["id"];
+    if (entry.contains("id")) {
+      const auto& id = entry["id"];
       if (!id.is_number_integer()) Fail(&object, "\"id\" must be an integer");
       if (!ids_.emplace(id.get<int64_t>(), &object).second) Fail(&object, "id " + id.dump() + " is used twice");
     }
-    ApplyObjectKeys(spec, object, parent);
+    ApplyObjectKeys(entry, object, parent);
 
-    if (spec.contains("components")) {
-      const auto& components = spec["components"];
+    if (entry.contains("components")) {
+      const auto& components = entry["components"];
       if (!components.is_array()) Fail(&object, "\"components\" must be a list");
       for (const auto& component : components) BuildComponent(component, object);
     }
-    if (spec.contains("children")) {
-      const auto& children = spec["children"];
+    if (entry.contains("children")) {
+      const auto& children = entry["children"];
       if (!children.is_array()) Fail(&object, "\"children\" must be a list");
       for (const auto& child : children) BuildObject(child, &object);
     }
@@ -109,26 +109,26 @@ private:
     SceneObject* object;
   };
 
-  SceneObject& MakeObject(const nlohmann::json& spec, SceneObject* parent) {
+  SceneObject& MakeObject(const nlohmann::json& entry, SceneObject* parent) {
     std::string name = "Object";
-    if (spec.contains("name")) {
-      if (!spec["name"].is_string()) Fail(parent, "\"name\" must be a string");
-      name = spec["name"].get<std::string>();
+    if (entry.contains("name")) {
+      if (!entry["name"].is_string()) Fail(parent, "\"name\" must be a string");
+      name = entry["name"].get<std::string>();
     }
-    if (!spec.contains("template")) return world_.CreateStagedObject(std::move(name), parent);
+    if (!entry.contains("template")) return world_.CreateStagedObject(std::move(name), parent);
     SceneObject* original = nullptr;
     try {
-      original = &Template(spec["template"]);
+      original = &Template(entry["template"]);
     } catch (const FieldError& error) {
       Fail(parent, "object \"" + name + "\": " + error.what());
     }
     // A template whose fields are still being set is handed out for references only: a copy
     // of it now would miss the fields not set yet.
-    if (!templates_.IsLoaded(spec["template"].get<std::string>()))
-      Fail(parent, "object \"" + name + "\": template " + spec["template"].dump() +
+    if (!templates_.IsLoaded(entry["template"].get<std::string>()))
+      Fail(parent, "object \"" + name + "\": template " + entry["template"].dump() +
                        " is only half loaded here (its references lead back to this copy), so it cannot be copied");
     SceneObject& copy = world_.CloneStaged(*original, parent);
-    if (spec.contains("name")) copy.SetName(std::move(name));
+    if (entry.contains("name")) copy.SetName(std::move(name));
     return copy;
   }
 
@@ -142,47 +142,47 @@ private:
     }
   }
 
-  void ApplyObjectKeys(const nlohmann::json& spec, SceneObject& object, SceneObject* parent) {
+  void ApplyObjectKeys(const nlohmann::json& entry, SceneObject& object, SceneObject* parent) {
     std::string key;  // the key being read, for the message
     const auto has = [&](const char* name) {
       key = name;
-      return spec.contains(name);
+      return entry.contains(name);
     };
     try {
-      if (has("tag")) object.SetTag(fieldjson::ToString(spec["tag"]));
-      if (has("active")) object.SetActive(fieldjson::ToBool(spec["active"]));
+      if (has("tag")) object.SetTag(fieldjson::ToString(entry["tag"]));
+      if (has("active")) object.SetActive(fieldjson::ToBool(entry["active"]));
       if (has("persistent")) {
         if (parent) Fail(&object, "only a root object can be persistent");
-        object.SetPersistent(fieldjson::ToBool(spec["persistent"]));
+        object.SetPersistent(fieldjson::ToBool(entry["persistent"]));
       }
       Transform& transform = object.transform;
-      if (has("position")) transform.SetLocalPosition(fieldjson::ToVec3(spec["position"]));
-      if (spec.contains("rotation") && spec.contains("euler")) Fail(&object, "give \"rotation\" or \"euler\", not both");
-      if (has("rotation")) transform.SetLocalRotation(fieldjson::ToQuat(spec["rotation"]));
-      if (has("euler")) transform.SetLocalRotation(EulerDegrees(fieldjson::ToVec3(spec["euler"])));
-      if (has("scale")) transform.SetLocalScale(fieldjson::ToVec3(spec["scale"]));
+      if (has("position")) transform.SetLocalPosition(fieldjson::ToVec3(entry["position"]));
+      if (entry.contains("rotation") && entry.contains("euler")) Fail(&object, "give \"rotation\" or \"euler\", not both");
+      if (has("rotation")) transform.SetLocalRotation(fieldjson::ToQuat(entry["rotation"]));
+      if (has("euler")) transform.SetLocalRotation(EulerDegrees(fieldjson::ToVec3(entry["euler"])));
+      if (has("scale")) transform.SetLocalScale(fieldjson::ToVec3(entry["scale"]));
     } catch (const FieldError& error) {
       Fail(&object, "\"" + key + "\": " + error.what());
     }
   }
 
-  void BuildComponent(const nlohmann::json& spec, SceneObject& object) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+  void BuildComponent(const nlohmann::json& entry, SceneObject& object) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
       Fail(&object, "a component is {\"type\": name, \"fields\": {...}}");
-    for (const auto& [key, value] : spec.items())
+    for (const auto& [key, value] : entry.items())
       if (!kComponentKeys.contains(key)) Fail(&object, "unknown key \"" + key + "\" in a component");
-    const std::string typeName = spec["type"].get<std::string>();
+    const std::string typeName = entry["type"].get<std::string>();
     const TypeInfo* type = ComponentRegistry::Global().Find(typeName);
     if (!type) Fail(&object, "unknown component type \"" + typeName + "\"");
     if (type->IsAbstract()) Fail(&object, "component type \"" + typeName + "\" is abstract");
     Component& component = object.AddComponent(*type);
-    if (spec.contains("enabled")) {
-      if (!spec["enabled"].is_boolean()) Fail(&object, "component " + typeName + ": \"enabled\" must be true or false");
-      component.SetEnabled(spec["enabled"].get<bool>());
+    if (entry.contains("enabled")) {
+      if (!entry["enabled"].is_boolean()) Fail(&object, "component " + typeName + ": \"enabled\" must be true or false");
+      component.SetEnabled(entry["enabled"].get<bool>());
     }
-    if (spec.contains("fields")) {
-      if (!spec["fields"].is_object()) Fail(&object, "component " + typeName + ": \"fields\" must be an object");
-      pending_.push_back({&spec["fields"], &component, &object});
+    if (entry.contains("fields")) {
+      if (!entry["fields"].is_object()) Fail(&object, "component " + typeName + ": \"fields\" must be an object");
+      pending_.push_back({&entry["fields"], &component, &object});
     }
   }
 
@@ -220,7 +220,7 @@ std::vector<SceneObject*> SceneLoader::BuildScene(const nlohmann::json& document
   DocumentBuild build(world_, content_, templates_, file);
   const auto objects = document.find("objects");
   if (objects == document.end() || !objects->is_array()) build.FailDocument("\"objects\" must be a list");
-  for (const auto& spec : *objects) build.BuildObject(spec, nullptr);
+  for (const auto& entry : *objects) build.BuildObject(entry, nullptr);
   build.SetFields();
   build.Keep();
   return build.Roots();
