@@ -13,12 +13,6 @@
 namespace rubble {
 namespace {
 
-// Every enabled camera on an active object, of every engine; Main picks those of one world.
-std::vector<Camera*>& LiveCameras() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
-
 Camera* First(const std::vector<Camera*>& cameras) {
   if (cameras.size() <= 1) return cameras.empty() ? nullptr : cameras.front();
   Camera* first = cameras.front();
@@ -40,18 +34,16 @@ RUBBLE_REGISTER(Camera, type) {
 }
 
 Camera* Camera::Main(World& world) {
-  std::vector<Camera*> live, tagged;
-  for (Camera* camera : LiveCameras()) {
-    if (&camera->Owner().GetWorld() != &world) continue;
-    live.push_back(camera);
+  const std::vector<Camera*>& live = world.GetEngine().Rendering().Cameras();
+  std::vector<Camera*> tagged;
+  for (Camera* camera : live)
     if (camera->Owner().CompareTag("MainCamera")) tagged.push_back(camera);
-  }
   return First(tagged.empty() ? live : tagged);
 }
 
-void Camera::OnEnable() { LiveCameras().push_back(this); }
+void Camera::OnEnable() { GetEngine().Rendering().Add(*this); }
 
-void Camera::OnDisable() { std::erase(LiveCameras(), this); }
+void Camera::OnDisable() { GetEngine().Rendering().Remove(*this); }
 
 glm::vec2 Camera::ScreenSize() const {
   const AppShell& app = GetEngine().App();
