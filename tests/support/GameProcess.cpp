@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RunnerLines.h"
+
 extern char** environ;
 
 namespace rubble::test {
@@ -61,9 +63,7 @@ GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::pat
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = ReadText(out);
   run.err = ReadText(err);
-  std::istringstream lines(run.out);
-  std::string line;
-  while (std::getline(lines, line)) run.lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  run.lines = ParseLines(run.out);
   return run;
 }
 

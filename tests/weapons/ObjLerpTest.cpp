@@ -4,6 +4,7 @@
 
 #include "platform/physics/RigidBody.h"
 #include "support/EngineFixture.h"
+#include "support/VectorExpect.h"
 #include "targeting/MousePosition.h"
 #include "weapons/ObjLerp.h"
 
@@ -11,14 +12,9 @@ namespace rubble::game {
 namespace {
 
 using test::EngineTest;
+using test::ExpectNear;
 
 constexpr double kFrame = 1.0 / 60.0;
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // A projectile at the origin with its mover, and the targeting behaviour it consults.
 class ObjLerpTest : public EngineTest {

@@ -4,6 +4,7 @@
 
 #include "platform/physics/RigidBody.h"
 #include "support/EngineFixture.h"
+#include "support/VectorExpect.h"
 #include "targeting/MousePosition.h"
 #include "weapons/ObjLerp.h"
 #include "weapons/PlaneLerp.h"
@@ -12,14 +13,9 @@ namespace rubble::game {
 namespace {
 
 using test::EngineTest;
+using test::ExpectNear;
 
 constexpr double kFrame = 1.0 / 60.0;
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 class PlaneLerpTest : public EngineTest {
 protected:
@@ -78,7 +74,7 @@ TEST_F(PlaneLerpTest, FliesAtLerpSpeedTimesFiveUnitsASecondOfGameTimeWithoutTurn
 
     Frames(40, kFrame);  // the first at full speed, the rest in slow motion
     const float flown = c.unitsPerSecond * static_cast<float>(Now() - start);
-    ExpectNear(plane.OwnerTransform().Position(), {flown, 5, 0});
+    ExpectNear(plane.OwnerTransform().Position(), {flown, 5, 0}, 1e-3f);
     EXPECT_EQ(engine.Clock().TimeScale(), 0.5f);
     const glm::quat turned = plane.OwnerTransform().Rotation();
     EXPECT_NEAR(glm::dot(turned, heading), 1, 1e-6f);
@@ -131,7 +127,7 @@ TEST_F(PlaneLerpTest, Attack6RunReleasesTheBulletWaitsAtTheHitThenTurnsToTheExit
   ObjLerp& bullet = *plane.bullet;
   EXPECT_EQ(bullet.Owner().GetPlacement(), Placement::Scene) << "the clone's own bullet, not the template's";
   EXPECT_EQ(bullet.OwnerTransform().Parent(), nullptr);
-  ExpectNear(bullet.OwnerTransform().Position(), {0, 19, -40});
+  ExpectNear(bullet.OwnerTransform().Position(), {0, 19, -40}, 1e-3f);
 
   clone.SetActive(true);
   plane.SetPlaneDestinationToPoint(hit);

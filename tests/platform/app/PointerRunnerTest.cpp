@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "support/RunnerLines.h"
 #include "support/UiFixture.h"
 
 namespace rubble::test {
@@ -68,23 +68,14 @@ protected:
   /// What the runner wrote for one line, checking that each is an object with "frame" and "time".
   std::vector<json> Run(std::string_view line) {
     EXPECT_TRUE(runner.Execute(line)) << line;
-    std::vector<json> lines;
-    std::istringstream text(out.str().substr(read_));
-    read_ = out.str().size();
-    for (std::string each; std::getline(text, each);) {
-      json parsed = json::parse(each, nullptr, false);
-      EXPECT_TRUE(parsed.is_object() && parsed.contains("frame") && parsed.contains("time")) << each;
-      lines.push_back(std::move(parsed));
-    }
+    std::vector<json> lines = written.Take();
+    for (const json& each : lines)
+      EXPECT_TRUE(each.is_object() && each.contains("frame") && each.contains("time")) << each;
     return lines;
   }
 
-  std::ostringstream out;
-  RunnerOutput output{out};
-  ScriptRunner runner{engine, output, 60};
-
-private:
-  std::size_t read_ = 0;
+  RunnerLines written;
+  ScriptRunner runner{engine, written.output, 60};
 };
 
 TEST_F(PointerRunnerTest, ClickTapAndTapworldPressInOneFrameAndReleaseInTheNext) {

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "platform/app/ScriptRunner.h"
 #include "platform/audio/AudioSource.h"
 #include "support/EngineFixture.h"
+#include "support/RunnerLines.h"
 
 namespace rubble::test {
 namespace {
@@ -19,7 +19,7 @@ using nlohmann::json;
 /// A runner on a scene with a looping jet and a click without play-on-activation.
 class RunnerSoundTest : public ::testing::Test {
 protected:
-  RunnerSoundTest() : engine(Settings(folder, output)) {
+  RunnerSoundTest() : engine(Settings(folder, written.output)) {
     EXPECT_TRUE(engine.Scenes().LoadBuildList());
   }
 
@@ -39,12 +39,7 @@ protected:
   /// Carries out one line and returns the lines written for it.
   std::vector<json> Run(std::string_view line) {
     EXPECT_TRUE(runner.Execute(line)) << line;
-    std::vector<json> lines;
-    std::istringstream text(out.str().substr(read_));
-    read_ = out.str().size();
-    std::string written;
-    while (std::getline(text, written)) lines.push_back(json::parse(written));
-    return lines;
+    return written.Take();
   }
 
   /// Each line's payload as "key value", checking that it has "frame", "time" and one more key.
@@ -59,13 +54,9 @@ protected:
   }
 
   TempFolder folder;
-  std::ostringstream out;
-  RunnerOutput output{out};
+  RunnerLines written;
   Engine engine;
-  ScriptRunner runner{engine, output, 60};
-
-private:
-  std::size_t read_ = 0;
+  ScriptRunner runner{engine, written.output, 60};
 };
 
 using ::testing::ElementsAre;

@@ -12,6 +12,7 @@
 #include "platform/app/Engine.h"
 #include "platform/scene/SceneDump.h"
 #include "support/EngineFixture.h"
+#include "support/RunnerLines.h"
 
 namespace rubble::test {
 
@@ -65,16 +66,12 @@ protected:
   /// and one more key.
   std::vector<json> TakeLines() {
     std::vector<json> lines;
-    std::istringstream text(out.str().substr(read_));
-    read_ = out.str().size();
-    std::string line;
-    while (std::getline(text, line)) {
-      const json parsed = json::parse(line, nullptr, false);
-      EXPECT_TRUE(parsed.is_object()) << line;
+    for (const json& parsed : written.Take()) {
+      EXPECT_TRUE(parsed.is_object()) << parsed;
       if (!parsed.is_object()) continue;
-      EXPECT_EQ(parsed.size(), 3u) << line;
-      EXPECT_TRUE(parsed.contains("frame") && parsed["frame"].is_number_unsigned()) << line;
-      EXPECT_TRUE(parsed.contains("time") && parsed["time"].is_number()) << line;
+      EXPECT_EQ(parsed.size(), 3u) << parsed;
+      EXPECT_TRUE(parsed.contains("frame") && parsed["frame"].is_number_unsigned()) << parsed;
+      EXPECT_TRUE(parsed.contains("time") && parsed["time"].is_number()) << parsed;
       lines.push_back(parsed);
     }
     return lines;
@@ -83,12 +80,8 @@ protected:
   /// The fields of the Player's TestLinks as a dump shows them.
   json PlayerLinks() const { return DumpObject(*world.FindPath("Player"))["components"][1]["fields"]; }
 
-  std::ostringstream out;
-  RunnerOutput output{out};
-  ScriptRunner runner{engine, output, 60};
-
-private:
-  std::size_t read_ = 0;
+  RunnerLines written;
+  ScriptRunner runner{engine, written.output, 60};
 };
 
 TEST_F(RunnerTest, FramesAndWaitRunTheEngineAndEveryAnswerCarriesFrameAndTime) {

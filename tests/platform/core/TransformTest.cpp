@@ -1,15 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "support/EngineFixture.h"
+#include "support/VectorExpect.h"
 
 namespace rubble::test {
 namespace {
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-4);
-  EXPECT_NEAR(actual.y, expected.y, 1e-4);
-  EXPECT_NEAR(actual.z, expected.z, 1e-4);
-}
 
 class TransformTest : public EngineTest {};
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/EngineFixture.h"
+#include "support/VectorExpect.h"
 
 namespace rubble::test {
 namespace {
@@ -19,12 +20,6 @@ protected:
     return object.AddComponent<Camera>();
   }
 };
-
-void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance, const std::string& where) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << where;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << where;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << where;
-}
 
 TEST_F(CameraTest, RaysLeaveTheNearPlaneWithinTheFieldOfViewAndTheScreensAspect) {
   const float tan30 = std::tan(glm::radians(30.0f));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/RunnerOutput.h"
+
+namespace rubble::test {
+
+/// The runner's output read back: one JSON value a line, discarded where a line is not JSON.
+std::vector<nlohmann::json> ParseLines(std::string_view text);
+
+/// A runner's output kept in memory and read back a batch at a time.
+class RunnerLines {
+public:
+  /// The lines written since the last call.
+  std::vector<nlohmann::json> Take();
+
+  std::ostringstream out;
+  RunnerOutput output{out};
+
+private:
+  std::size_t read_ = 0;
+};
+
+}  // namespace rubble::test
