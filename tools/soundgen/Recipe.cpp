@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/TextPosition.h"
+
 namespace rubble::soundgen {
 namespace {
 
@@ -34,20 +36,6 @@ std::string JoinNames(std::initializer_list<std::string_view> names) {
     joined += name;
   }
   return joined;
-}
-
-// Line and column of a byte offset, for syntax errors.
-std::string Position(std::string_view text, std::size_t offset) {
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 // Reads one JSON object of a recipe, refusing keys it does not know. Every message names the
@@ -331,7 +319,7 @@ Recipe ParseRecipeText(std::string_view text, std::string_view label) {
   try {
     document = json::parse(text);
   } catch (const json::parse_error& error) {
-    throw RecipeError(std::string(label) + ": bad JSON at " + Position(text, error.byte > 0 ? error.byte - 1 : 0) +
+    throw RecipeError(std::string(label) + ": bad JSON at " + TextPosition(text, error) +
                       ": " + error.what());
   }
   return ParseRecipe(document, label);

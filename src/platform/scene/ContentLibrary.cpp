@@ -3,26 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/TextPosition.h"
 #include "platform/scene/ContentError.h"
 
 namespace rubble {
-namespace {
-
-// Line and column of a byte offset, for syntax errors.
-std::string Position(const std::string& text, std::size_t offset) {
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-}  // namespace
 
 std::filesystem::path ContentLibrary::ScenePath(std::string_view name) const {
   return root_ / "scenes" / (std::string(name) + ".json");
@@ -48,7 +32,7 @@ nlohmann::json ContentLibrary::ReadJson(const std::filesystem::path& path) const
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& error) {
-    throw ContentError(Describe(path) + ": bad JSON at " + Position(text, error.byte > 0 ? error.byte - 1 : 0) +
+    throw ContentError(Describe(path) + ": bad JSON at " + TextPosition(text, error) +
                        ": " + error.what());
   }
 }
