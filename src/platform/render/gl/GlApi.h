@@ -3,6 +3,8 @@
 // The OpenGL ES 3.0 functions the renderer uses, loaded at run time from the context's driver.
 // The same table serves a desktop OpenGL 3.3 core context, whose API covers ES 3.0.
 
+#include <cstddef>
+
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl3.h>
 
@@ -106,5 +108,8 @@ struct Api {
   /// "#version 330 core").
   const char* ShaderPrelude() const;
 };
+
+/// An offset into the bound buffer, passed to GL as a pointer.
+inline const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 }  // namespace rubble::gl

@@ -16,9 +16,6 @@ struct Vertex {
   glm::vec2 uv;
 };
 
-// Offsets into a buffer are passed to GL as pointers.
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 }  // namespace
 
 GpuMesh::GpuMesh(const Api& gl, const MeshData& mesh) : gl_(gl) {

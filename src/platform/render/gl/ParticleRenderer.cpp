@@ -32,9 +32,6 @@ float SeedOf(float spin) {
   return wave - std::floor(wave);
 }
 
-// Offsets into a buffer are passed to GL as pointers.
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 float Luminance(const glm::vec3& colour) { return glm::dot(colour, glm::vec3(0.2126f, 0.7152f, 0.0722f)); }
 
 }  // namespace

@@ -10,9 +10,6 @@
 namespace rubble::gl {
 namespace {
 
-// Offsets into a buffer are passed to GL as pointers.
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 // Mipmaps keep shrunken icons smooth; a few levels only, so the atlas's padding still
 // keeps neighbours apart.
 constexpr GLint kMipLevels = 2;
