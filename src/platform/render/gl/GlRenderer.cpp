@@ -5,6 +5,7 @@
 #include "platform/assets/Mesh.h"
 #include "platform/assets/SpriteLibrary.h"
 #include "platform/core/DebugLog.h"
+#include "platform/render/gl/SceneLighting.h"
 #include "platform/render/gl/SceneShaders.h"
 
 namespace rubble::gl {
@@ -13,13 +14,6 @@ namespace {
 constexpr int kShadowMapSize = 2048;
 // The sun's shadows cover a square this many units across, centred ahead of the camera.
 constexpr float kShadowSpan = 160;
-
-SkyLook PlainSky() {
-  SkyLook look;
-  look.zenith = look.horizon = look.ground = {0.2f, 0.2f, 0.22f};
-  look.sunColour = {0, 0, 0};
-  return look;
-}
 
 }  // namespace
 
@@ -156,19 +150,20 @@ void GlRenderer::Render(const FrameView& frame, glm::ivec2 drawable) {
   gl_.CullFace(GL_BACK);
   gl_.Disable(GL_BLEND);
   gl_.DepthMask(GL_TRUE);
-  DrawBatches(frame, frame.opaque, sunViewProjection);
+  if (!frame.opaque.empty() || !frame.transparent.empty()) UseLit(frame, sunViewProjection);
+  DrawBatches(frame.opaque);
 
   gl_.Enable(GL_BLEND);
   gl_.DepthMask(GL_FALSE);
   gl_.Disable(GL_CULL_FACE);
-  DrawBatches(frame, frame.transparent, sunViewProjection);
+  DrawBatches(frame.transparent);
   gl_.DepthMask(GL_TRUE);
   gl_.Disable(GL_BLEND);
   gl_.BindVertexArray(0);
 }
 
 void GlRenderer::DrawSky(const FrameView& frame) {
-  const SkyLook look = frame.sky ? frame.sky->sky : PlainSky();
+  const SkyLook look = FrameSky(frame);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.DepthMask(GL_FALSE);
   gl_.Disable(GL_CULL_FACE);
@@ -213,42 +208,23 @@ void GlRenderer::DrawShadows(const FrameView& frame, const glm::mat4& sunViewPro
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::DrawBatches(const FrameView& frame, const std::vector<DrawBatch>& batches,
-                             const glm::mat4& sunViewProjection) {
-  if (batches.empty()) return;
-  const SkyLook look = frame.sky ? frame.sky->sky : PlainSky();
+void GlRenderer::UseLit(const FrameView& frame, const glm::mat4& sunViewProjection) {
   lit_.Use();
   lit_.Set("uViewProjection", frame.projection * frame.view);
   lit_.Set("uSunViewProjection", sunViewProjection);
   lit_.Set("uEye", frame.eye);
-  lit_.Set("uTowardSun", frame.hasSun ? glm::normalize(frame.towardSun) : glm::vec3(0, 1, 0));
-  lit_.Set("uSunColour", frame.hasSun ? frame.sunColour : glm::vec3(0));
   lit_.Set("uSunShadows", frame.hasSun && frame.sunShadows && shadowFramebuffer_ ? 1 : 0);
   lit_.Set("uShadowTexel", 1.0f / kShadowMapSize);
-  lit_.Set("uSkyZenith", look.zenith);
-  lit_.Set("uSkyGround", look.ground);
-  lit_.Set("uAmbient", look.ambient);
-  lit_.Set("uFogColour", look.fogColour);
-  lit_.Set("uFogDensity", look.fogDensity);
-  glm::vec4 positions[FrameView::kMaxPointLights];
-  glm::vec4 colours[FrameView::kMaxPointLights];
-  const int points = static_cast<int>(frame.pointLights.size());
-  for (int i = 0; i < points; ++i) {
-    positions[i] = glm::vec4(frame.pointLights[static_cast<std::size_t>(i)].position, frame.pointLights[static_cast<std::size_t>(i)].range);
-    colours[i] = glm::vec4(frame.pointLights[static_cast<std::size_t>(i)].colour, 1);
-  }
-  lit_.Set("uPointCount", points);
-  if (points) {
-    lit_.SetArray("uPointPosition", positions, points);
-    lit_.SetArray("uPointColour", colours, points);
-  }
+  SetSceneLighting(lit_, frame, FrameSky(frame));
   gl_.ActiveTexture(GL_TEXTURE1);
   gl_.BindTexture(GL_TEXTURE_2D, shadowTexture_);
   lit_.Set("uShadowMap", 1);
   gl_.ActiveTexture(GL_TEXTURE0);
   lit_.Set("uTexture", 0);
   gl_.BindTexture(GL_TEXTURE_2D, whiteTexture_);
+}
 
+void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
   const Material* current = nullptr;
   for (const DrawBatch& batch : batches) {
     if (batch.material != current) {

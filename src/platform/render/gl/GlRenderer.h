@@ -61,7 +61,10 @@ private:
   GLuint Texture(const std::string& name);
   void DrawSky(const FrameView& frame);
   void DrawShadows(const FrameView& frame, const glm::mat4& sunViewProjection);
-  void DrawBatches(const FrameView& frame, const std::vector<DrawBatch>& batches, const glm::mat4& sunViewProjection);
+  /// Makes the lit program current with this frame's camera, shadows, sky and lights.
+  void UseLit(const FrameView& frame, const glm::mat4& sunViewProjection);
+  /// Draws batches with the lit program, which UseLit made current.
+  void DrawBatches(const std::vector<DrawBatch>& batches);
   void UploadInstances(const FrameView& frame);
 
   const Api& gl_;

@@ -6,6 +6,7 @@
 #include "platform/assets/Material.h"
 #include "platform/core/DebugLog.h"
 #include "platform/render/gl/ParticleShaders.h"
+#include "platform/render/gl/SceneLighting.h"
 
 namespace rubble::gl {
 namespace {
@@ -129,46 +130,24 @@ void ParticleRenderer::Draw(const FrameView& frame) {
   gl_.Disable(GL_CULL_FACE);
   gl_.Enable(GL_BLEND);
 
-  const SkyLook look = frame.sky ? frame.sky->sky : SkyLook{};
-  const glm::vec3 zenith = frame.sky ? look.zenith : glm::vec3(0.2f, 0.2f, 0.22f);
-  const glm::vec3 ground = frame.sky ? look.ground : glm::vec3(0.2f, 0.2f, 0.22f);
-  const glm::vec3 horizon = frame.sky ? look.horizon : glm::vec3(0.2f, 0.2f, 0.22f);
+  const SkyLook sky = FrameSky(frame);
   // Glowing particles cover more of a bright sky, none of a night sky.
-  const float cover = std::clamp((0.5f * (Luminance(zenith) + Luminance(horizon)) - 0.12f) * 1.3f, 0.0f, 0.65f);
+  const float cover =
+      std::clamp((0.5f * (Luminance(sky.zenith) + Luminance(sky.horizon)) - 0.12f) * 1.3f, 0.0f, 0.65f);
   const glm::vec3 right(frame.view[0][0], frame.view[1][0], frame.view[2][0]);
   const glm::vec3 up(frame.view[0][1], frame.view[1][1], frame.view[2][1]);
-  const glm::vec3 forward(frame.view[0][2], frame.view[1][2], frame.view[2][2]);
   const float screenHeight = std::max(1.0f, frame.screen.y);
 
   program_.Use();
   program_.Set("uViewProjection", frame.projection * frame.view);
   program_.Set("uRight", right);
   program_.Set("uUp", up);
-  program_.Set("uForward", forward);
+  program_.Set("uForward", frame.forward);
   program_.Set("uEye", frame.eye);
   program_.Set("uPixel", 2 * std::tan(glm::radians(frame.fieldOfView) * 0.5f) / screenHeight);
   program_.Set("uNear", frame.nearClip);
   program_.Set("uCover", cover);
-  program_.Set("uTowardSun", frame.hasSun ? glm::normalize(frame.towardSun) : glm::vec3(0, 1, 0));
-  program_.Set("uSunColour", frame.hasSun ? frame.sunColour : glm::vec3(0));
-  program_.Set("uSkyZenith", zenith);
-  program_.Set("uSkyGround", ground);
-  program_.Set("uAmbient", frame.sky ? look.ambient : glm::vec3(0.35f, 0.38f, 0.45f));
-  program_.Set("uFogColour", frame.sky ? look.fogColour : glm::vec3(0));
-  program_.Set("uFogDensity", frame.sky ? look.fogDensity : 0.0f);
-  glm::vec4 positions[FrameView::kMaxPointLights];
-  glm::vec4 colours[FrameView::kMaxPointLights];
-  const int points = static_cast<int>(std::min<std::size_t>(frame.pointLights.size(), FrameView::kMaxPointLights));
-  for (int i = 0; i < points; ++i) {
-    const PointLightView& light = frame.pointLights[static_cast<std::size_t>(i)];
-    positions[i] = glm::vec4(light.position, light.range);
-    colours[i] = glm::vec4(light.colour, 1);
-  }
-  program_.Set("uPointCount", points);
-  if (points) {
-    program_.SetArray("uPointPosition", positions, points);
-    program_.SetArray("uPointColour", colours, points);
-  }
+  SetSceneLighting(program_, frame, sky);
 
   // Colours come out premultiplied, so one blend serves both: an additive look is one that
   // covers little or nothing of what is behind it. The destination's alpha is left as it is.
