@@ -28,7 +28,7 @@ glm::mat4 ViewOf(const Transform& camera) {
 
 // Bounding sphere of a mesh (its box's centre and half-diagonal) under a model matrix.
 bool InView(const glm::mat4& viewProjection, const glm::mat4& model, const glm::vec3& centre, float radius) {
-  const glm::vec4 clip = viewProjection * model * glm::vec4(centre, 1);
+  const glm::vec4 clip = viewProjection * (model * glm::vec4(centre, 1));
   const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                           glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                           glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));

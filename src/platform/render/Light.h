@@ -34,11 +34,6 @@ public:
 
   void OnEnable() override;
   void OnDisable() override;
-
-  float Intensity() const { return intensity; }
-  void SetIntensity(float value) { intensity = value; }
-  float Range() const { return range; }
-  void SetRange(float value) { range = value; }
 };
 
 }  // namespace rubble

@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LiveComponents.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -20,17 +21,14 @@ namespace {
 // Glyphs bigger than this are not baked; such text is drawn at this size.
 constexpr int kLargestFontPixels = 400;
 
+bool IsSelectable(const Component& component) { return dynamic_cast<const Selectable*>(&component) != nullptr; }
+
 const Selectable* LiveSelectable(const SceneObject& object) {
-  for (const auto& component : object.Components())
-    if (const auto* selectable = dynamic_cast<const Selectable*>(component.get()); selectable && selectable->IsActiveAndEnabled())
-      return selectable;
-  return nullptr;
+  return static_cast<const Selectable*>(LiveComponent(object, IsSelectable));
 }
 
 const Selectable* NearestSelectable(const SceneObject* from) {
-  for (const Transform* at = from ? &from->transform : nullptr; at; at = at->Parent())
-    if (const Selectable* found = LiveSelectable(at->Owner())) return found;
-  return nullptr;
+  return static_cast<const Selectable*>(NearestLive(from, IsSelectable));
 }
 
 }  // namespace
@@ -78,7 +76,6 @@ void UiPainter::Paint(Engine& engine, UiDrawList& list) {
   list.Clear();
   atlas_.BeginFrame();
   pressed_ = NearestSelectable(engine.Ui().PressedObject());
-  if (pressed_ && !pressed_->interactable) pressed_ = nullptr;
   const AppShell& app = engine.App();
   const PixelRect screen{{0, 0}, {static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())}};
   for (const Canvas* canvas : engine.Ui().CanvasesInDrawOrder())

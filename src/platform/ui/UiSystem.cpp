@@ -10,6 +10,7 @@
 #include "platform/ui/DragTarget.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/HierarchyOrder.h"
+#include "platform/ui/LiveComponents.h"
 #include "platform/ui/RectTransform.h"
 
 namespace rubble {
@@ -20,22 +21,6 @@ bool TakesPointer(const SceneObject& object) {
     if (const auto* graphic = dynamic_cast<const Graphic*>(component.get()))
       if (graphic->raycastTarget && graphic->IsActiveAndEnabled()) return true;
   return false;
-}
-
-// The first active and enabled component of `object` that `match` accepts, or nullptr.
-template <class Match>
-Component* LiveComponent(const SceneObject& object, Match&& match) {
-  for (const auto& component : object.Components())
-    if (component->IsActiveAndEnabled() && match(*component)) return component.get();
-  return nullptr;
-}
-
-// The same on `from` or its nearest ancestor that has one.
-template <class Match>
-Component* NearestLive(SceneObject* from, Match&& match) {
-  for (Transform* at = from ? &from->transform : nullptr; at; at = at->Parent())
-    if (Component* found = LiveComponent(at->Owner(), match)) return found;
-  return nullptr;
 }
 
 bool HasHooks(const Component& component) { return component.Type().HasPointerHooks(); }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "support/UiFixture.h"
@@ -254,9 +252,7 @@ TEST_F(UiPainterTest, APanelHoldsItsLines) {
     EXPECT_LE(Max(quad).x, Max(0).x);
     EXPECT_LE(Max(quad).y, Max(0).y);
   }
-  std::set<float> rows;
-  for (std::size_t quad = 1; quad < Quads(); ++quad) rows.insert(Max(quad).y);
-  EXPECT_GE(rows.size(), 2u) << "two lines";
+  EXPECT_GT(Min(Quads() - 1).y, Max(1).y) << "the second line's last glyph is below the first line's first";
 }
 
 }  // namespace

@@ -25,8 +25,6 @@ namespace rubble::gl {
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus) \
   X(PFNGLCLEARPROC, Clear, glClear)                                                    \
   X(PFNGLCLEARCOLORPROC, ClearColor, glClearColor)                                     \
-  X(PFNGLCLEARDEPTHFPROC, ClearDepthf, glClearDepthf)                                  \
-  X(PFNGLCOLORMASKPROC, ColorMask, glColorMask)                                        \
   X(PFNGLCOMPILESHADERPROC, CompileShader, glCompileShader)                            \
   X(PFNGLCREATEPROGRAMPROC, CreateProgram, glCreateProgram)                            \
   X(PFNGLCREATESHADERPROC, CreateShader, glCreateShader)                               \
@@ -40,7 +38,6 @@ namespace rubble::gl {
   X(PFNGLDEPTHFUNCPROC, DepthFunc, glDepthFunc)                                        \
   X(PFNGLDEPTHMASKPROC, DepthMask, glDepthMask)                                        \
   X(PFNGLDISABLEPROC, Disable, glDisable)                                              \
-  X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray, glDisableVertexAttribArray) \
   X(PFNGLDRAWARRAYSPROC, DrawArrays, glDrawArrays)                                     \
   X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced, glDrawArraysInstanced)          \
   X(PFNGLDRAWBUFFERSPROC, DrawBuffers, glDrawBuffers)                                  \
@@ -56,8 +53,6 @@ namespace rubble::gl {
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, glGenFramebuffers)                      \
   X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)                                  \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays, glGenVertexArrays)                      \
-  X(PFNGLGETERRORPROC, GetError, glGetError)                                           \
-  X(PFNGLGETINTEGERVPROC, GetIntegerv, glGetIntegerv)                                  \
   X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog, glGetProgramInfoLog)                \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv, glGetProgramiv)                               \
   X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog, glGetShaderInfoLog)                   \
@@ -69,7 +64,6 @@ namespace rubble::gl {
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset, glPolygonOffset)                            \
   X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)                                     \
   X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)                                     \
-  X(PFNGLSCISSORPROC, Scissor, glScissor)                                              \
   X(PFNGLSHADERSOURCEPROC, ShaderSource, glShaderSource)                               \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D, glTexImage2D)                                     \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)                            \
@@ -78,7 +72,6 @@ namespace rubble::gl {
   X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                                        \
   X(PFNGLUNIFORM2FPROC, Uniform2f, glUniform2f)                                        \
   X(PFNGLUNIFORM3FPROC, Uniform3f, glUniform3f)                                        \
-  X(PFNGLUNIFORM3FVPROC, Uniform3fv, glUniform3fv)                                     \
   X(PFNGLUNIFORM4FPROC, Uniform4f, glUniform4f)                                        \
   X(PFNGLUNIFORM4FVPROC, Uniform4fv, glUniform4fv)                                     \
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv)                   \

@@ -24,7 +24,6 @@ public:
   bool Build(const Api& gl, std::string_view name, std::string_view vertex, std::string_view fragment,
              std::string& error);
   void Use() const;
-  GLuint Id() const { return program_; }
 
   /// Uniform locations are looked up once and kept.
   GLint Location(const char* uniform);

@@ -64,7 +64,6 @@ void UiRenderer::Render(glm::ivec2 drawable, const RenderStats* meter) {
     const DrawCounts draws{meter->drawCalls, meter->shadowDrawCalls, static_cast<int>(list_.Batches().size())};
     painter_.PaintPanel(meter_.Lines(draws), glm::vec2(drawable), list_);
   }
-  drawCalls_ = 0;
   if (list_.QuadCount() == 0 || drawable.x <= 0 || drawable.y <= 0) return;
   UploadPages();
   Draw(drawable);
@@ -137,7 +136,6 @@ void UiRenderer::Draw(glm::ivec2 drawable) {
     gl_.BindTexture(GL_TEXTURE_2D, pages_[static_cast<std::size_t>(batch.page)].texture);
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
                      Offset(static_cast<std::size_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
-    ++drawCalls_;
   }
   gl_.Disable(GL_BLEND);
   gl_.DepthMask(GL_TRUE);

@@ -40,8 +40,6 @@ public:
   void Render(glm::ivec2 drawable, const RenderStats* meter);
   /// Counts a frame shown, for the meter's frame times (the real time since the last one).
   void CountFrame();
-  /// The draw calls of the last Render.
-  int DrawCalls() const { return drawCalls_; }
 
 private:
   struct PageTexture {
@@ -65,7 +63,6 @@ private:
   std::size_t vertexCapacity_ = 0;
   std::size_t indexedQuads_ = 0;
   std::vector<PageTexture> pages_;
-  int drawCalls_ = 0;
 };
 
 }  // namespace rubble::gl
