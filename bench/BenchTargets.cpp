@@ -1,6 +1,7 @@
 #include "BenchTargets.h"
 
 #include <cstdio>
+#include <set>
 
 namespace rubble::bench {
 namespace {
@@ -15,7 +16,11 @@ class CollectingReporter final : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (run.run_type != Run::RT_Iteration) continue;
+      if (run.error_occurred) {
+        failed.insert(run.benchmark_name());
+        continue;
+      }
       // The multiplier turns seconds into the unit, so this is the time in microseconds.
       micros[run.benchmark_name()] = run.GetAdjustedRealTime() *
                                      benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
@@ -26,6 +31,7 @@ public:
   }
   std::map<std::string, double> micros;
   std::map<std::string, double> counters;
+  std::set<std::string> failed;  // runs that stopped with an error, so have no figure
 };
 
 }  // namespace
@@ -41,6 +47,11 @@ int RunAndCheck(int argc, char** argv) {
   int missed = 0;
   std::printf("\n%-58s %14s %12s  %s\n", "target", "figure", "limit", "");
   for (const Target& target : Targets()) {
+    if (reporter.failed.contains(target.name) || reporter.failed.contains(target.baseline)) {
+      std::printf("%-58s %14s %12s  %s\n", target.what.c_str(), "-", "", "ERROR");
+      ++missed;
+      continue;
+    }
     const auto found = reporter.micros.find(target.name);
     if (found == reporter.micros.end()) continue;  // filtered out of this run
     char figure[32], limit[32];

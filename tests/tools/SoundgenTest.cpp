@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "soundgen/Synth.h"
 #include "soundgen/Wav.h"
 #include "support/EngineFixture.h"
+#include "support/GameProcess.h"
 
 namespace rubble::test {
 namespace {
@@ -45,13 +45,6 @@ double Peak(const std::vector<double>& samples, double fromSeconds, double toSec
   return peak;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, int size) {
   std::uint32_t value = 0;
   for (int i = size - 1; i >= 0; --i)
@@ -69,7 +62,7 @@ TEST(SoundgenTest, WritesAMono16BitWavOfTheRecipesLength) {
   EXPECT_EQ(errors.str(), "");
   EXPECT_FALSE(fs::exists(folder.Path() / "tone.wav.part"));
 
-  const std::string bytes = ReadFile(wav);
+  const std::string bytes = ReadText(wav);
   constexpr std::uint32_t kSamples = 22050;
   ASSERT_EQ(bytes.size(), 44 + 2 * kSamples);
   EXPECT_EQ(bytes.substr(0, 4), "RIFF");
@@ -275,7 +268,7 @@ TEST(SoundgenTest, TheToolRefusesABadRecipeWithOneLineAndLeavesTheOutputAlone) {
   const std::string message = errors.str();
   EXPECT_THAT(message, HasSubstr(recipe.string() + ": layers[0].source.frequency: -5 is out of range"));
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
-  EXPECT_EQ(ReadFile(wav), "an older file");
+  EXPECT_EQ(ReadText(wav), "an older file");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
 
   std::ostringstream missing;
@@ -310,7 +303,7 @@ TEST(SoundgenTest, EveryGameRecipeParsesAndRendersToAShortAudibleClip) {
     EXPECT_EQ(samples.size(), SampleCount(recipe));
     EXPECT_LE(recipe.duration, 6) << "a clip of the game stays short";
     const double peak = Peak(samples, 0, recipe.duration);
-    EXPECT_TRUE(std::isfinite(peak));
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](double s) { return std::isfinite(s); }));
     EXPECT_GT(peak, 0.1);
     EXPECT_LE(peak, 1);
     if (!recipe.loopCrossfade) {

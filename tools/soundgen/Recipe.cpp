@@ -198,7 +198,6 @@ Envelope ReadEnvelope(const json& value, const std::string& path, std::string_vi
   }
   const std::string pointsPath = reader.KeyPath("points");
   if (!points->is_array() || points->empty()) reader.Fail(pointsPath, "must be a list of [seconds, level] pairs");
-  envelope.usePoints = true;
   for (std::size_t i = 0; i < points->size(); ++i) {
     const json& point = (*points)[i];
     const std::string pointPath = pointsPath + "[" + std::to_string(i) + "]";

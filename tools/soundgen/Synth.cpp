@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/core/SplitMix64.h"
+
 namespace rubble::soundgen {
 namespace {
 
@@ -20,12 +22,7 @@ class Random {
 public:
   explicit Random(std::uint64_t seed) : state_(seed) {}
 
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  std::uint64_t Next() { return SplitMix64(state_); }
 
   /// From 0 (included) to 1 (excluded).
   double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
@@ -53,7 +50,7 @@ double Segment(double from, double to, double progress, Glide curve) {
 }
 
 double EnvelopeLevel(const Envelope& envelope, double time, double layerSeconds, std::size_t& pointIndex) {
-  if (envelope.usePoints) {
+  if (!envelope.points.empty()) {
     const std::vector<EnvelopePoint>& points = envelope.points;
     while (pointIndex + 1 < points.size() && points[pointIndex + 1].time <= time) ++pointIndex;
     const EnvelopePoint& current = points[pointIndex];

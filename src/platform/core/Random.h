@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/SplitMix64.h"
+
 namespace rubble {
 
 /// A small, fast, seedable random source (splitmix64), so effects replay the same in tests.
@@ -11,12 +13,7 @@ class Random {
 public:
   explicit Random(uint64_t seed = 0x9E3779B97F4A7C15ull) : state_(seed) {}
 
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  uint64_t Next() { return SplitMix64(state_); }
   /// A float in [0, 1).
   float Unit() { return static_cast<float>(Next() >> 40) * (1.0f / 16777216.0f); }
   /// A float in [low, high).
