@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/TextPosition.h"
+#include "platform/core/UnknownKey.h"
 
 namespace rubble::soundgen {
 namespace {
@@ -55,10 +56,8 @@ public:
   }
 
   void CheckKeys(std::initializer_list<std::string_view> known) const {
-    for (const auto& [key, value] : object_.items()) {
-      if (std::find(known.begin(), known.end(), key) == known.end())
-        Fail(KeyPath(key), "unknown key (expected one of: " + JoinNames(known) + ")");
-    }
+    if (const std::string* key = UnknownKey(object_, known))
+      Fail(KeyPath(*key), "unknown key (expected one of: " + JoinNames(known) + ")");
   }
 
   [[noreturn]] void Fail(const std::string& key, const std::string& problem) const {

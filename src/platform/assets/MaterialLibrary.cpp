@@ -1,6 +1,7 @@
 #include "platform/assets/MaterialLibrary.h"
 
 #include "platform/core/DebugLog.h"
+#include "platform/core/UnknownKey.h"
 #include "platform/scene/ContentError.h"
 #include "platform/scene/ContentLibrary.h"
 
@@ -19,12 +20,8 @@ void Read(const nlohmann::json& object, const char* key, T& into, const std::str
   }
 }
 
-void CheckKeys(const nlohmann::json& object, std::initializer_list<const char*> keys, const std::string& file) {
-  for (const auto& [key, value] : object.items()) {
-    bool known = false;
-    for (const char* each : keys) known = known || key == each;
-    if (!known) throw ContentError(file + ": unknown key \"" + key + "\"");
-  }
+void CheckKeys(const nlohmann::json& object, std::initializer_list<std::string_view> keys, const std::string& file) {
+  if (const std::string* key = UnknownKey(object, keys)) throw ContentError(file + ": unknown key \"" + *key + "\"");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/UnknownKey.h"
 #include "platform/scene/ContentError.h"
 #include "platform/scene/ContentLibrary.h"
 
@@ -44,10 +45,8 @@ MeshLibrary::MeshLibrary(const ContentLibrary& content) : content_(content) {
 }
 
 MeshData MeshLibrary::Parse(const nlohmann::json& document, const std::string& file) {
-  for (const auto& [key, value] : document.items())
-    if (key != "format" && key != "version" && key != "positions" && key != "normals" && key != "uvs" &&
-        key != "triangles")
-      throw ContentError(file + ": unknown key \"" + key + "\"");
+  if (const std::string* key = UnknownKey(document, {"format", "version", "positions", "normals", "uvs", "triangles"}))
+    throw ContentError(file + ": unknown key \"" + *key + "\"");
   MeshData mesh;
   const std::vector<float> positions = ReadNumbers(document, "positions", 3, true, file);
   const std::vector<float> normals = ReadNumbers(document, "normals", 3, false, file);

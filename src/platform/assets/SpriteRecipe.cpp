@@ -7,6 +7,7 @@
 #include "platform/assets/IconShapes.h"
 #include "platform/assets/ShapeRaster.h"
 #include "platform/core/FieldTypes.h"
+#include "platform/core/UnknownKey.h"
 #include "platform/scene/ContentError.h"
 
 namespace rubble {
@@ -27,13 +28,9 @@ private:
   std::string path_;
 };
 
-void CheckKeys(const nlohmann::json& object, std::initializer_list<const char*> keys, const Place& place) {
+void CheckKeys(const nlohmann::json& object, std::initializer_list<std::string_view> keys, const Place& place) {
   if (!object.is_object()) place.Fail("expected an object");
-  for (const auto& [key, value] : object.items()) {
-    bool known = false;
-    for (const char* each : keys) known = known || key == each;
-    if (!known) place.Fail("unknown key \"" + key + "\"");
-  }
+  if (const std::string* key = UnknownKey(object, keys)) place.Fail("unknown key \"" + *key + "\"");
 }
 
 float Number(const nlohmann::json& object, const char* key, float fallback, float low, float high, const Place& at) {

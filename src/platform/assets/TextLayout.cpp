@@ -8,10 +8,13 @@
 namespace rubble {
 namespace {
 
+// A character of a paragraph, measured once: breaking lines and placing glyphs both read it.
 struct Item {
   char32_t codepoint;
   int glyph;
   bool space;
+  float advance;
+  float kerning;  // with the character before it, where the line does not start here
 };
 
 // How far across the box and how far down it the alignment puts things: 0, 0.5 or 1.
@@ -32,8 +35,7 @@ glm::vec2 AlignmentFractions(TextAlignment alignment) {
 
 class Breaker {
 public:
-  Breaker(const Font& font, float pixelSize, float maxWidth, TextBlock& block)
-      : font_(font), size_(pixelSize), maxWidth_(maxWidth), block_(block) {}
+  Breaker(float maxWidth, TextBlock& block) : maxWidth_(maxWidth), block_(block) {}
 
   void Paragraph(const std::vector<Item>& items) {
     if (items.empty()) {
@@ -47,8 +49,7 @@ public:
       std::size_t lastSpace = items.size();
       float x = 0;
       for (std::size_t i = start; i < items.size(); ++i) {
-        const float step = (i > start ? font_.Kerning(items[i - 1].glyph, items[i].glyph, size_) : 0.0f) +
-                           font_.Advance(items[i].glyph, size_);
+        const float step = (i > start ? items[i].kerning : 0.0f) + items[i].advance;
         // Spaces may hang past the edge; a visible character that would pass it starts a new line.
         if (!items[i].space && maxWidth_ > 0 && i > start && x + step > maxWidth_ + 0.01f) {
           if (lastSpace < items.size() && lastSpace > start) {
@@ -74,17 +75,15 @@ private:
     line.first = block_.glyphs.size();
     float x = 0;
     for (std::size_t i = start; i < end; ++i) {
-      if (i > start) x += font_.Kerning(items[i - 1].glyph, items[i].glyph, size_);
+      if (i > start) x += items[i].kerning;
       block_.glyphs.push_back({items[i].codepoint, items[i].glyph, {x, 0}});
-      x += font_.Advance(items[i].glyph, size_);
+      x += items[i].advance;
       if (!items[i].space) line.width = x;
     }
     line.count = block_.glyphs.size() - line.first;
     block_.lines.push_back(line);
   }
 
-  const Font& font_;
-  float size_;
   float maxWidth_;
   TextBlock& block_;
 };
@@ -93,7 +92,7 @@ private:
 
 TextBlock LayOutText(const Font& font, float pixelSize, std::string_view text, glm::vec2 box, TextAlignment alignment) {
   TextBlock block;
-  Breaker breaker(font, pixelSize, box.x, block);
+  Breaker breaker(box.x, block);
   std::vector<Item> paragraph;
   for (char32_t codepoint : DecodeUtf8(text)) {
     if (codepoint == U'\n') {
@@ -104,7 +103,9 @@ TextBlock LayOutText(const Font& font, float pixelSize, std::string_view text, g
     if (codepoint == U'\t') codepoint = U' ';
     if (codepoint < 0x20 || codepoint == 0x7f) continue;
     const bool space = codepoint == U' ' || codepoint == 0x3000;
-    paragraph.push_back({codepoint, font.GlyphOf(codepoint), space});
+    const int glyph = font.GlyphOf(codepoint);
+    const float kerning = paragraph.empty() ? 0.0f : font.Kerning(paragraph.back().glyph, glyph, pixelSize);
+    paragraph.push_back({codepoint, glyph, space, font.Advance(glyph, pixelSize), kerning});
   }
   breaker.Paragraph(paragraph);
 
