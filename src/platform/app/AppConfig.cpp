@@ -15,8 +15,7 @@ void AppConfig::Load(const ContentLibrary& content, const std::filesystem::path&
 
 void AppConfig::Read(const ContentLibrary& content, const std::filesystem::path& file, DebugLog& log) {
   try {
-    const nlohmann::json document = content.ReadJson(file);
-    content.CheckFormat(document, "rubble-settings", file);
+    const nlohmann::json document = content.ReadDocument(file, "rubble-settings");
     const auto settings = document.find("settings");
     if (settings == document.end() || !settings->is_object())
       throw ContentError(content.Describe(file) + ": \"settings\" must be an object");

@@ -75,8 +75,7 @@ const Material& MaterialLibrary::Get(std::string_view name) {
   try {
     if (!IsSafeContentName(name)) throw ContentError("bad material name \"" + key + "\"");
     const auto path = content_.Root() / "materials" / (key + ".json");
-    const nlohmann::json document = content_.ReadJson(path);
-    content_.CheckFormat(document, "rubble-material", path);
+    const nlohmann::json document = content_.ReadDocument(path, "rubble-material");
     auto material = std::make_unique<Material>(Parse(document, key, content_.Describe(path)));
     const Material& made = *material;
     loaded_.emplace(key, std::move(material));

@@ -18,8 +18,7 @@ Sprite SpriteLibrary::Read(const ContentLibrary& content, const std::filesystem:
     sprite.image = LoadImageFile(file, described);
     return sprite;
   }
-  const nlohmann::json recipe = content.ReadJson(file);
-  content.CheckFormat(recipe, "rubble-sprite", file);
+  const nlohmann::json recipe = content.ReadDocument(file, "rubble-sprite");
   return MakeSpriteFromRecipe(recipe, described);
 }
 

@@ -8,8 +8,7 @@ namespace rubble {
 
 BuildList BuildList::Load(const ContentLibrary& content) {
   const auto path = content.BuildListPath();
-  const nlohmann::json document = content.ReadJson(path);
-  content.CheckFormat(document, "rubble-build", path);
+  const nlohmann::json document = content.ReadDocument(path, "rubble-build");
   const auto scenes = document.find("scenes");
   if (scenes == document.end() || !scenes->is_array() || scenes->empty())
     throw ContentError(content.Describe(path) + ": \"scenes\" must be a list of scene names");

@@ -52,4 +52,10 @@ void ContentLibrary::CheckFormat(const nlohmann::json& document, std::string_vie
                        " is not readable by this build (it reads version " + std::to_string(kFormatVersion) + ")");
 }
 
+nlohmann::json ContentLibrary::ReadDocument(const std::filesystem::path& path, std::string_view format) const {
+  nlohmann::json document = ReadJson(path);
+  CheckFormat(document, format, path);
+  return document;
+}
+
 }  // namespace rubble

@@ -28,6 +28,8 @@ public:
   nlohmann::json ReadJson(const std::filesystem::path& path) const;
   /// Checks the "format" and "version" of a content document.
   void CheckFormat(const nlohmann::json& document, std::string_view format, const std::filesystem::path& path) const;
+  /// Reads a content document and checks that it is a `format` file of this version.
+  nlohmann::json ReadDocument(const std::filesystem::path& path, std::string_view format) const;
 
   /// The version of the scene and template formats this build reads.
   static constexpr int kFormatVersion = 1;
