@@ -28,7 +28,7 @@ struct Font::Impl {
   int lineGap = 0;
 };
 
-Font::Font(std::filesystem::path file, std::unique_ptr<Impl> impl) : file_(std::move(file)), impl_(std::move(impl)) {}
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Font::~Font() = default;
 
@@ -46,7 +46,7 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& file, std::string&
     return nullptr;
   }
   stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
-  return std::unique_ptr<Font>(new Font(file, std::move(impl)));
+  return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
 float Font::Scale(float pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&impl_->info, pixelSize); }

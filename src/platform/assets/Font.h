@@ -49,15 +49,12 @@ public:
   float Kerning(int left, int right, float pixelSize) const;
   /// The coverage of `glyph` drawn at `pixelSize` with its pen on a whole pixel.
   GlyphBitmap Raster(int glyph, float pixelSize) const;
-  /// The file it was read from.
-  const std::filesystem::path& File() const { return file_; }
 
 private:
   struct Impl;
-  Font(std::filesystem::path file, std::unique_ptr<Impl> impl);
+  explicit Font(std::unique_ptr<Impl> impl);
   float Scale(float pixelSize) const;
 
-  std::filesystem::path file_;
   std::unique_ptr<Impl> impl_;
 };
 

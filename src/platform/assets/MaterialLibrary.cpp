@@ -81,12 +81,10 @@ const Material& MaterialLibrary::Get(std::string_view name) {
     loaded_.emplace(key, std::move(material));
     return made;
   } catch (const ContentError& error) {
-    failed_.emplace(key, true);
+    failed_.insert(key);
     log_.Error(std::string("Material \"") + key + "\" cannot be used: " + error.what());
     return missing_;
   }
 }
-
-bool MaterialLibrary::Has(std::string_view name) { return &Get(name) != &missing_; }
 
 }  // namespace rubble

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +31,6 @@ public:
   /// The material `name`; never null.
   const Material& Get(std::string_view name);
   const Material& Get(const MaterialRef& ref) { return Get(ref.Name()); }
-  /// Whether `name` can be read without error (reads it if needed).
-  bool Has(std::string_view name);
 
   /// Reads a material document; throws ContentError naming the file and the key.
   static Material Parse(const nlohmann::json& document, const std::string& name, const std::string& file);
@@ -40,7 +39,7 @@ private:
   const ContentLibrary& content_;
   DebugLog& log_;
   std::map<std::string, std::unique_ptr<Material>, std::less<>> loaded_;
-  std::map<std::string, bool, std::less<>> failed_;
+  std::set<std::string, std::less<>> failed_;
   Material missing_;
 };
 

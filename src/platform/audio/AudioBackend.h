@@ -17,7 +17,8 @@ public:
   virtual ~AudioBackend() = default;
   /// Plays `clip` once at `volume`, over whatever already plays.
   virtual void PlayOneShot(const AudioClipRef& clip, float volume) = 0;
-  /// Starts playing `clip` over and over at `volume` until StopLoop(id).
+  /// Starts playing `clip` over and over at `volume` until StopLoop(id); each loop has an id of
+  /// its own, never used before.
   virtual void StartLoop(AudioLoopId id, const AudioClipRef& clip, float volume) = 0;
   /// Stops the loop `id`; unknown ids are ignored.
   virtual void StopLoop(AudioLoopId id) = 0;

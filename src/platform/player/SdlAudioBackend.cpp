@@ -95,7 +95,6 @@ void SdlAudioBackend::PlayOneShot(const AudioClipRef& clip, float volume) {
 void SdlAudioBackend::StartLoop(AudioLoopId id, const AudioClipRef& clip, float volume) {
   if (echo_) echo_->StartLoop(id, clip, volume);
   if (!open_ || clip.IsEmpty()) return;
-  if (LoopChannel(id) >= 0) StopLoop(id);
   Mix_Chunk* chunk = Clip(clip.Name());
   if (!chunk) return;
   const int channel = FreeChannel();

@@ -86,6 +86,8 @@ TEST(SpriteRecipeTest, EveryIconDrawsAPictureInItsSquare) {
     for (int i = 0; i < 48; ++i) {
       EXPECT_EQ(icon.image.At(i, 0).w, 0) << name << " touches the top";
       EXPECT_EQ(icon.image.At(0, i).w, 0) << name << " touches the left";
+      EXPECT_EQ(icon.image.At(i, 47).w, 0) << name << " touches the bottom";
+      EXPECT_EQ(icon.image.At(47, i).w, 0) << name << " touches the right";
     }
   }
 }
