@@ -18,6 +18,7 @@
 #include "platform/app/Engine.h"
 #include "platform/assets/MeshLibrary.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 
@@ -81,7 +82,7 @@ public:
     ground_->setActivationState(ISLAND_SLEEPING);
     if (pieces) {
       // The corners of the built-in box mesh, as the engine's pieces take them.
-      for (const glm::vec3& corner : MakeBoxMesh().positions) pieceShape_.addPoint(btVector3(corner.x, corner.y, corner.z), false);
+      for (const glm::vec3& corner : MakeBoxMesh().positions) pieceShape_.addPoint(ToBullet(corner), false);
       pieceShape_.recalcLocalAabb();
       pieceShape_.optimizeConvexHull();
       pieceShape_.setMargin(0.01f);
@@ -90,12 +91,11 @@ public:
     btVector3 inertia;
     shape.calculateLocalInertia(1, inertia);
     for (const Start& start : starts) {
-      const btTransform pose(btQuaternion(start.rotation.x, start.rotation.y, start.rotation.z, start.rotation.w),
-                             btVector3(start.position.x, start.position.y, start.position.z));
+      const btTransform pose = ToBullet(start.position, start.rotation);
       auto& motion = motions_.emplace_back(std::make_unique<btDefaultMotionState>(pose));
       auto& body = bodies_.emplace_back(
           std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, motion.get(), &shape, inertia)));
-      body->setLinearVelocity(btVector3(start.velocity.x, start.velocity.y, start.velocity.z));
+      body->setLinearVelocity(ToBullet(start.velocity));
       body->setDamping(0, 0.04876f);  // the engine's default angular drag of 0.05 per second
       world_.addRigidBody(body.get());
     }

@@ -15,7 +15,6 @@ Engine::Engine(EngineSettings settings)
       materials_(scenes_.Content(), log_),
       meshes_(scenes_.Content()),
       input_(log_),
-      physics_(world_, log_),
       ui_(input_, app_) {
   config_.Load(scenes_.Content(), settings_.userConfigFile, log_);
   app_.SetScreenSize(settings_.screenWidth, settings_.screenHeight);

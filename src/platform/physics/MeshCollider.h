@@ -22,7 +22,6 @@ public:
   bool IsConvex() const { return convex_; }
   void SetConvex(bool convex);
   /// The mesh found for the name, or null.
-  const MeshData* Data() const { return data_; }
 
 protected:
   ColliderShape MakeShape(const glm::vec3& scale, bool convex) const override;

@@ -12,7 +12,6 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/ContactDispatcher.h"
 #include "platform/physics/PairFilter.h"
 #include "platform/physics/RayHitCollector.h"
 #include "platform/physics/RigidBody.h"
@@ -69,11 +68,9 @@ std::unique_ptr<btCollisionObject> MakeObject(Collider& collider, btCollisionSha
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World& world, DebugLog& log)
-    : world_(world),
-      log_(log),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<ContactDispatcher>(configuration_.get())),
+PhysicsWorld::PhysicsWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       pairFilter_(std::make_unique<PairFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -206,19 +203,18 @@ void PhysicsWorld::AddBody(RigidBody& body) {
                                                       btVector3(1, 1, 1) * (0.1f * body.mass_));
   body.body_ = bodyPool_->Make(info);
   body.body_->setUserPointer(&body);
-  body.body_->setUserIndex(kBodyObject | kRigidBodyObject | (body.isKinematic_ ? 0 : kDynamicObject));
   body.body_->setUserIndex2(body.id_);
   // Each body's gravity is its own, so that switching it takes effect at once.
   body.body_->setFlags(body.body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   body.body_->setLinearVelocity(ToBullet(body.velocity_));
   body.body_->setAngularVelocity(ToBullet(body.angularVelocity_));
   body.ApplyDamping();
-  body.ApplyGravity();
+  // Its kind (flags, mass, gravity) is applied when it first enters the simulation.
   body.rebuild_ = true;
   body.kindChanged_ = true;
   QueueBody(body);
   body.OwnerTransform().AddListener(body);
-  ClaimColliders(body.Owner(), body);
+  ClaimColliders(body.Owner());
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
@@ -236,9 +232,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
     for (Collider* collider : *list) {
       if (!collider) continue;
       DropPairs(*collider);
-      if (collider->object_) TakeOut(*collider->object_);
-      collider->object_.reset();
-      collider->shape_.reset();
+      DropObject(*collider);
       collider->body_ = nullptr;
       collider->placed_ = false;
       ++collider->placement_;
@@ -263,7 +257,6 @@ void PhysicsWorld::QueueBody(RigidBody& body) {
 
 void PhysicsWorld::BodyMoved(RigidBody& body) {
   if (!body.registered_) return;
-  body.teleport_ = true;
   QueueBody(body);
 }
 
@@ -330,7 +323,7 @@ RigidBody* PhysicsWorld::FindBody(const Collider& collider) const {
   return nullptr;
 }
 
-void PhysicsWorld::ClaimColliders(SceneObject& object, RigidBody& body) {
+void PhysicsWorld::ClaimColliders(SceneObject& object) {
   for (const auto& component : object.Components())
     if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->registered_)
       QueueCollider(*collider);
@@ -338,7 +331,7 @@ void PhysicsWorld::ClaimColliders(SceneObject& object, RigidBody& body) {
     bool ownBody = false;
     for (const auto& component : child->Owner().Components())
       if (auto* other = dynamic_cast<RigidBody*>(component.get()); other && other->registered_) ownBody = true;
-    if (!ownBody) ClaimColliders(child->Owner(), body);
+    if (!ownBody) ClaimColliders(child->Owner());
   }
 }
 
@@ -362,9 +355,7 @@ void PhysicsWorld::PlaceCollider(Collider& collider) {
     const Transform& transform = collider.OwnerTransform();
     if (collider.shapeDirty_ || transform.LossyScale() != collider.builtScale_) {
       // The same place with a new shape: its contacts go on.
-      if (collider.object_) TakeOut(*collider.object_);
-      collider.object_.reset();
-      collider.shape_.reset();
+      DropObject(collider);
       PlaceStatic(collider);
     } else {
       const glm::vec3 position = transform.Position();
@@ -402,9 +393,7 @@ void PhysicsWorld::Detach(Collider& collider) {
   if (!collider.placed_) return;
   changed_ = true;
   DropPairs(collider);
-  if (collider.object_) TakeOut(*collider.object_);
-  collider.object_.reset();
-  collider.shape_.reset();
+  DropObject(collider);
   if (RigidBody* body = collider.body_) {
     std::replace(body->solids_.begin(), body->solids_.end(), &collider, static_cast<Collider*>(nullptr));
     std::replace(body->children_.begin(), body->children_.end(), &collider, static_cast<Collider*>(nullptr));
@@ -454,7 +443,6 @@ void PhysicsWorld::UpdateBody(RigidBody& body) {
       if (trigger->object_ && !trigger->object_->getBroadphaseHandle()) dynamics_->addCollisionObject(trigger->object_.get());
   }
   body.rebuild_ = false;
-  body.teleport_ = false;
   body.kindChanged_ = false;
 }
 
@@ -527,9 +515,7 @@ void PhysicsWorld::BuildBodyShape(RigidBody& body) {
   const btTransform toFrame = frame.inverse();
   const int triggerFlags = kTriggerObject | kBodyObject | (body.isKinematic_ ? 0 : kDynamicObject);
   for (Collider* trigger : body.triggers_) {
-    if (trigger->object_) TakeOut(*trigger->object_);
-    trigger->object_.reset();
-    trigger->shape_.reset();
+    DropObject(*trigger);
     btTransform local;
     ColliderShape made = place(*trigger, local);
     if (!made.shape) continue;
@@ -597,6 +583,12 @@ void PhysicsWorld::TakeOut(RigidBody& body) {
   --bodyCount_;
   for (Collider* trigger : body.triggers_)
     if (trigger->object_) TakeOut(*trigger->object_);
+}
+
+void PhysicsWorld::DropObject(Collider& collider) {
+  if (collider.object_) TakeOut(*collider.object_);
+  collider.object_.reset();
+  collider.shape_.reset();
 }
 
 void PhysicsWorld::TakeOut(btCollisionObject& object) {

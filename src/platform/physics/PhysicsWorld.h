@@ -12,6 +12,7 @@
 #include "platform/core/Ray.h"
 #include "platform/physics/ContactPairTable.h"
 
+class btCollisionDispatcher;
 class btCollisionObject;
 class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
@@ -23,14 +24,11 @@ class btTransform;
 namespace rubble {
 
 class Collider;
-class ContactDispatcher;
-class DebugLog;
 class PairFilter;
 class RigidBody;
 class RigidBodyPool;
 class SceneObject;
 class Transform;
-class World;
 
 /// What a ray cast hit: the point, the surface normal, the distance along the ray, the collider
 /// (its object's tag is the hit's tag), and the transform that stands for the hit: the rigid
@@ -56,7 +54,7 @@ struct RaycastHit {
 /// collider off, destroying it or deactivating its object drops its contacts without a word.
 class PhysicsWorld final : public EngineService {
 public:
-  PhysicsWorld(World& world, DebugLog& log);
+  PhysicsWorld();
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -109,7 +107,8 @@ private:
 
   // Bringing the simulation in line with the scene.
   RigidBody* FindBody(const Collider& collider) const;
-  void ClaimColliders(SceneObject& object, RigidBody& body);
+  /// Queues the colliders of `object` and of its children that have no body of their own.
+  void ClaimColliders(SceneObject& object);
   void PlaceCollider(Collider& collider);
   void Attach(Collider& collider, RigidBody* body);
   void Detach(Collider& collider);
@@ -121,6 +120,8 @@ private:
   void MoveTriggers(RigidBody& body, const btTransform& pose);
   void TakeOut(RigidBody& body);
   void TakeOut(btCollisionObject& object);
+  /// Takes a collider's own object out of the simulation and lets go of it and its shape.
+  void DropObject(Collider& collider);
   void WakeAround(const btCollisionObject& object);
 
   // After a step.
@@ -135,12 +136,10 @@ private:
   const btCollisionObject* ObjectOf(const Collider& collider) const;
   glm::vec3 PointVelocity(const Collider& collider, const glm::vec3& point) const;
 
-  World& world_;
-  DebugLog& log_;
   glm::vec3 gravity_{0, -9.81f, 0};
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-  std::unique_ptr<ContactDispatcher> dispatcher_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<PairFilter> pairFilter_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

@@ -124,7 +124,6 @@ private:
   bool inWorld_ = false;
   bool queued_ = false;
   bool rebuild_ = false;
-  bool teleport_ = false;
   bool kindChanged_ = false;
   bool compound_ = false;
 };
