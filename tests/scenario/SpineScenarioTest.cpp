@@ -15,6 +15,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/GameProcess.h"
+#include "support/RunnerLines.h"
 
 namespace rubble::test {
 namespace {
@@ -105,15 +106,6 @@ std::string TextOf(const json& dump, const std::string& path) {
   return "";
 }
 
-std::vector<std::string> ErrorsOf(const Session& session) {
-  std::vector<std::string> errors;
-  for (const json& line : session.lines) {
-    if (!line.is_object()) errors.push_back("an answer that is not JSON");
-    else if (line.contains("error")) errors.push_back(line["error"]);
-  }
-  return errors;
-}
-
 int CountOf(const Session& session, std::string_view key, const json& value) {
   int count = 0;
   for (const json& line : session.lines)
@@ -146,7 +138,7 @@ TEST(SpineScenarioTest, AFreshInstallPlaysThroughToQuitAndTheNextStartSkipsConse
 
   const Session spine = Play(folder, kScenarioDir / "spine.txt", prefs);
   ASSERT_EQ(spine.exitCode, 0) << spine.err;
-  EXPECT_EQ(ErrorsOf(spine), std::vector<std::string>{}) << "every scene loads and every button is found and pressable";
+  EXPECT_EQ(ErrorsOf(spine.lines), std::vector<std::string>{}) << "every scene loads and every button is found and pressable";
   {
     Answers answers(spine);
     // Consent, fresh install: the returning player's panel stays hidden.
@@ -221,7 +213,7 @@ TEST(SpineScenarioTest, AFreshInstallPlaysThroughToQuitAndTheNextStartSkipsConse
   // The next start: the loading panel over the consent screen, then the main menu after a second.
   const Session returning = Play(folder, kScenarioDir / "returning.txt", prefs);
   ASSERT_EQ(returning.exitCode, 0) << returning.err;
-  EXPECT_EQ(ErrorsOf(returning), std::vector<std::string>{});
+  EXPECT_EQ(ErrorsOf(returning.lines), std::vector<std::string>{});
   Answers answers(returning);
   EXPECT_TRUE(Shown(answers.NextDump("Consent"), "Canvas/Returning Panel")) << "at 0.9 s";
   EXPECT_TRUE(Shown(answers.NextDump("Gameplay"), "Canvas/Main Menu")) << "at 1.1 s";

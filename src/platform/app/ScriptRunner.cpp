@@ -14,6 +14,7 @@
 #include "platform/scene/ContentError.h"
 #include "platform/scene/SceneDump.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/PixelRect.h"
 #include "platform/ui/RectTransform.h"
 
 namespace rubble {
@@ -171,12 +172,15 @@ bool ScriptRunner::Wait(const std::string& rest, std::string_view line) {
   return !engine_.App().IsQuitRequested();
 }
 
-Component* ScriptRunner::FindTarget(const std::string& path, const std::string& typeName) {
+SceneObject* ScriptRunner::FindObject(const std::string& path) {
   SceneObject* object = engine_.GetWorld().FindPath(path);
-  if (!object) {
-    Error("no object at \"" + path + "\"");
-    return nullptr;
-  }
+  if (!object) Error("no object at \"" + path + "\"");
+  return object;
+}
+
+Component* ScriptRunner::FindTarget(const std::string& path, const std::string& typeName) {
+  SceneObject* object = FindObject(path);
+  if (!object) return nullptr;
   Component* component = FindComponentByType(*object, typeName);
   if (!component) Error("\"" + path + "\" has no " + typeName);
   return component;
@@ -278,11 +282,8 @@ bool ScriptRunner::Dump(const std::string& rest) {
   if (split->words.empty()) {
     objects = engine_.GetWorld().SceneObjectsInOrder();
   } else {
-    SceneObject* root = engine_.GetWorld().FindPath(split->words[0]);
-    if (!root) {
-      Error("no object at \"" + split->words[0] + "\"");
-      return true;
-    }
+    SceneObject* root = FindObject(split->words[0]);
+    if (!root) return true;
     objects.push_back(root);
     for (SceneObject* each : engine_.GetWorld().SceneObjectsInOrder())
       if (each != root && each->transform.IsChildOf(root->transform)) objects.push_back(each);
@@ -305,8 +306,8 @@ void ScriptRunner::PressAndRelease(glm::vec2 point) {
 
 bool ScriptRunner::OnScreen(glm::vec2 point) const {
   const AppShell& app = engine_.App();
-  return point.x >= 0 && point.y >= 0 && point.x <= static_cast<float>(app.ScreenWidth()) &&
-         point.y <= static_cast<float>(app.ScreenHeight());
+  const PixelRect screen{{0, 0}, {static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())}};
+  return screen.Contains(point);
 }
 
 bool ScriptRunner::Click(const std::string& rest, std::string_view line) {
@@ -316,11 +317,8 @@ bool ScriptRunner::Click(const std::string& rest, std::string_view line) {
     return true;
   }
   const std::string& path = split->words[0];
-  SceneObject* object = engine_.GetWorld().FindPath(path);
-  if (!object) {
-    Error("no object at \"" + path + "\"");
-    return true;
-  }
+  SceneObject* object = FindObject(path);
+  if (!object) return true;
   if (!object->IsActiveInHierarchy()) {
     Error("\"" + path + "\" is inactive");
     return true;

@@ -13,6 +13,7 @@ namespace rubble {
 
 class Component;
 class Engine;
+class SceneObject;
 
 /// Runs one frame for the runner: the engine alone when headless, or the windowed player
 /// (events, the engine, drawing, showing the frame).
@@ -56,6 +57,8 @@ private:
   void Error(const std::string& text) { output_.Emit("error", text); }
   void Ok(std::string_view line) { output_.Emit("ok", std::string(line)); }
 
+  // The object at a path; nullptr (and an error line) when there is none.
+  SceneObject* FindObject(const std::string& path);
   // The component of a type on the object at a path; nullptr (and an error line) when either
   // is missing.
   Component* FindTarget(const std::string& path, const std::string& typeName);

@@ -12,6 +12,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/GameProcess.h"
+#include "support/RunnerLines.h"
 
 namespace rubble::test {
 namespace {
@@ -20,19 +21,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 using Outcome = GameRun;
-
-std::string PayloadKey(const json& line) {
-  for (const auto& [key, value] : line.items())
-    if (key != "frame" && key != "time") return key;
-  return "";
-}
-
-std::vector<std::string> ErrorsOf(const Outcome& outcome) {
-  std::vector<std::string> errors;
-  for (const json& line : outcome.lines)
-    if (line.contains("error")) errors.push_back(line["error"]);
-  return errors;
-}
 
 class RubbleProcessTest : public ::testing::Test {
 protected:
@@ -95,7 +83,7 @@ TEST_F(RubbleProcessTest, WaitCountsFramesAtTheGivenFrameRate) {
 TEST_F(RubbleProcessTest, StoredSettingsOutliveTheProcess) {
   Outcome run = Run(Headless(), "prefs set best 42\nprefs set \"sound on\" 1\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(ErrorsOf(run), std::vector<std::string>{});
+  EXPECT_EQ(ErrorsOf(run.lines), std::vector<std::string>{});
   ASSERT_TRUE(fs::exists(prefs));
 
   run = Run(Headless(), "prefs get best\nprefs get \"sound on\"\nprefs get never\n");
@@ -112,7 +100,7 @@ TEST_F(RubbleProcessTest, ADamagedSettingsFileIsReportedOnceMovedAsideAndReplace
 
   Outcome run = Run(Headless(), "prefs get best\nprefs set best 3\nframes 1\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<std::string> errors = ErrorsOf(run);
+  const std::vector<std::string> errors = ErrorsOf(run.lines);
   ASSERT_EQ(errors.size(), 1u) << run.out;
   EXPECT_NE(errors[0].find(prefs.string()), std::string::npos) << errors[0];
   ASSERT_EQ(run.lines.size(), 4u) << run.out;
@@ -128,7 +116,7 @@ TEST_F(RubbleProcessTest, ADamagedSettingsFileIsReportedOnceMovedAsideAndReplace
   EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
 
   run = Run(Headless(), "prefs get best\n");
-  EXPECT_EQ(ErrorsOf(run), std::vector<std::string>{});
+  EXPECT_EQ(ErrorsOf(run.lines), std::vector<std::string>{});
   ASSERT_EQ(run.lines.size(), 1u) << run.out;
   EXPECT_EQ(run.lines[0]["prefs"]["value"], 3);
 }

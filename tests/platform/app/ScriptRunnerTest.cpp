@@ -40,13 +40,6 @@ namespace {
 
 using nlohmann::json;
 
-/// The one key of a runner line besides "frame" and "time".
-std::string PayloadKey(const json& line) {
-  for (const auto& [key, value] : line.items())
-    if (key != "frame" && key != "time") return key;
-  return "";
-}
-
 class RunnerTest : public EngineTest {
 protected:
   RunnerTest() {
