@@ -35,6 +35,19 @@ public:
 };
 RUBBLE_REGISTER(TestSwitchOff, type) { type.Field("target", &TestSwitchOff::target); }
 
+// Notes what the clock's frame time reads in the fixed step and in the frame.
+class TestClockReader : public Behaviour {
+  RUBBLE_COMPONENT(TestClockReader)
+public:
+  void FixedUpdate() override { inFixedStep = Clock().FrameTime(); }
+  void Update() override { inFrame = Clock().FrameTime(); }
+
+  float inFixedStep = -1;
+  float inFrame = -1;
+};
+
+RUBBLE_REGISTER(TestClockReader, type) {}
+
 class LifecycleTest : public EngineTest {};
 
 TEST_F(LifecycleTest, ActivationCascadesParentFirstInsideTheCallAndStartWaitsForTheFrame) {
@@ -157,9 +170,12 @@ INSTANTIATE_TEST_SUITE_P(Frames, FixedStepTest,
                                            StepCase{2.0, 1.0f, 3, 50, 1.0}));          // long frames capped at 1/3 s
 
 TEST_F(LifecycleTest, FrameTimeReadsTheFixedStepInsideFixedUpdate) {
+  const TestClockReader& reader = world.CreateObject("Reader").AddComponent<TestClockReader>();
   engine.Clock().SetTimeScale(0.5f);
-  Frames(1);
-  EXPECT_FLOAT_EQ(engine.Clock().FrameTime(), 0.5f / 60);
+  Frames(1, 0.1);
+  EXPECT_FLOAT_EQ(reader.inFixedStep, GameClock::kFixedStep);
+  EXPECT_FLOAT_EQ(reader.inFrame, 0.05f) << "the frame's own time is scaled";
+  EXPECT_FLOAT_EQ(engine.Clock().FrameTime(), 0.05f);
   engine.Clock().SetTimeScale(-3);
   EXPECT_EQ(engine.Clock().TimeScale(), 0.0f) << "a negative scale counts as 0";
 }
