@@ -1,6 +1,5 @@
 #include "consent/PrivacyPolicy.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -8,6 +7,7 @@
 #include "flow/PrefsKeys.h"
 #include "platform/app/Engine.h"
 #include "platform/core/FieldTypes.h"
+#include "platform/core/NumberText.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -38,13 +38,6 @@ int32_t WholeYears(float value) {
   return static_cast<int32_t>(value);
 }
 
-// The shortest text that reads back as the same float: 17 is "17", 16.9 is "16.9".
-std::string ShortestText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 }  // namespace
 
 void PrivacyPolicy::OnEnable() {
@@ -69,7 +62,7 @@ void PrivacyPolicy::Start() {
 }
 
 void PrivacyPolicy::AgeSliderValueChanged(float value) {
-  AgeText->text = ShortestText(value);
+  AgeText->text = FloatText(value);
   AgeValueCheck = WholeYears(value);
 }
 

@@ -7,12 +7,15 @@
 
 namespace rubble {
 
-double FloatToJson(float value) {
-  if (!std::isfinite(value)) return 0.0;
+std::string FloatText(float value) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
-  *result.ptr = '\0';
-  return std::strtod(text, nullptr);
+  return std::string(text, result.ptr);
+}
+
+double FloatToJson(float value) {
+  if (!std::isfinite(value)) return 0.0;
+  return std::strtod(FloatText(value).c_str(), nullptr);
 }
 
 std::optional<int32_t> ParseInt32(std::string_view text) {

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rubble {
+
+/// The shortest decimal text that reads back as the same float: 17 is "17", 16.9 is "16.9".
+std::string FloatText(float value);
 
 /// A float as the shortest decimal that reads back to the same float, widened to double, so
 /// that 0.1f shows as 0.1 in JSON instead of 0.10000000149011612.
