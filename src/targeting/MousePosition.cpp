@@ -94,6 +94,12 @@ RUBBLE_REGISTER(MousePosition, type) {
       .Op("Attack18Selected", &MousePosition::Attack18Selected);
 }
 
+bool MousePosition::TakeBlankAreaRequest() {
+  if (!attack6BlankArea) return false;
+  attack6BlankArea = false;
+  return true;
+}
+
 void MousePosition::DisableCategory1Attack() {
   SelectInCategory1(0);
   attack4FireworkPlane->SetActive(false);

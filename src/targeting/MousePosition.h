@@ -129,6 +129,9 @@ public:
   /// Attack 2's button, not interactable while a placed bomb waits to be exploded.
   Ref<Button> attack2Btn;
 
+  /// Uses up the attack6BlankArea request; whether it was made.
+  bool TakeBlankAreaRequest();
+
   /// Clear the selection of one category (attacks 1-5, 6-10, 11-18) and hide what it shows.
   void DisableCategory1Attack();
   void DisableCategory2Attack();

@@ -21,12 +21,6 @@ RUBBLE_REGISTER(ObjLerp, type) {
       .Op("SetDestinationDown", &ObjLerp::SetDestinationDown);
 }
 
-bool ObjLerp::TakeBlankAreaRequest() {
-  if (!mousePosition->attack6BlankArea) return false;
-  mousePosition->attack6BlankArea = false;
-  return true;
-}
-
 void ObjLerp::SetDestinationToPointNEW(glm::vec3 t, glm::vec3 /*p*/) {
   oneTime = false;
   destination = t;
@@ -35,14 +29,14 @@ void ObjLerp::SetDestinationToPointNEW(glm::vec3 t, glm::vec3 /*p*/) {
 
 void ObjLerp::SetDestinationToPoint(glm::vec3 t) {
   // -3 is a world x on the open ground, not an offset.
-  if (TakeBlankAreaRequest()) t.x = -3;
+  if (mousePosition->TakeBlankAreaRequest()) t.x = -3;
   oneTime = false;
   destination = t;
   canLerp = true;
 }
 
 void ObjLerp::SetDestinationToPointMy(glm::vec3 t) {
-  if (TakeBlankAreaRequest()) {
+  if (mousePosition->TakeBlankAreaRequest()) {
     t.x = -3;
     t.y -= 20;
   }
@@ -53,7 +47,7 @@ void ObjLerp::SetDestinationToPointMy(glm::vec3 t) {
 }
 
 void ObjLerp::SetDestinationToExactPointPositionOnly(glm::vec3 tt, Transform& /*tr*/) {
-  TakeBlankAreaRequest();
+  mousePosition->TakeBlankAreaRequest();
   oneTime = false;
   destination = tt;
   canLerp = true;

@@ -69,8 +69,6 @@ public:
 private:
   // Ends the movement of a rocket dropped from above shortly after its launch.
   Routine StopLerp();
-  // Consumes attack6BlankArea; whether it was set.
-  bool TakeBlankAreaRequest();
 };
 
 }  // namespace rubble::game

@@ -37,11 +37,8 @@ void PlaneLerp::SetBulletDestination(glm::vec3 pos) {
 }
 
 void PlaneLerp::SetPlaneDestinationToPoint(glm::vec3 t) {
-  if (mousePosition->attack6BlankArea) {
-    // -3 is a world x on the open ground, not an offset.
-    t.x = -3;
-    mousePosition->attack6BlankArea = false;
-  }
+  // -3 is a world x on the open ground, not an offset.
+  if (mousePosition->TakeBlankAreaRequest()) t.x = -3;
   destination = t;
   canLerp = true;
   oneTime = false;
