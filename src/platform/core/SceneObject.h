@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,9 @@ public:
   }
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  /// Moves on whenever a component is added or removed, so what is worked out from the
+  /// components can be kept until they change.
+  uint32_t ComponentsVersion() const { return componentsVersion_; }
 
   /// Names from the root to this object, joined by '/'. Objects of the template store begin
   /// with "template:" and the template's name.
@@ -116,6 +120,7 @@ private:
   std::string tag_ = "Untagged";
   std::string templateName_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t componentsVersion_ = 0;
   Placement placement_;
   std::size_t storageIndex_ = 0;
   bool activeSelf_ = true;

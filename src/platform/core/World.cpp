@@ -91,6 +91,7 @@ Component& World::AddComponent(SceneObject& object, std::unique_ptr<Component> c
   component->owner_ = &object;
   Component& added = *component;
   object.components_.push_back(std::move(component));
+  ++object.componentsVersion_;
   if (object.activeInHierarchy_) {
     added.awoken_ = true;
     RunGuarded(added, "Awake", [&] { added.Awake(); });
@@ -126,6 +127,7 @@ SceneObject& World::CopyHierarchy(const SceneObject& original, SceneObject* pare
       component->cloneTwin_ = made.get();
       component->cloneEpoch_ = epoch;
       copy.components_.push_back(std::move(made));
+      ++copy.componentsVersion_;
     }
     pairs.emplace_back(&from, &copy);
     for (const Transform* child : from.transform.children_) self(self, child->Owner(), &copy);
@@ -443,7 +445,10 @@ void World::DestroyComponentNow(Component& component) {
   if (component.awoken_) RunGuarded(component, "OnDestroy", [&] { component.OnDestroy(); });
   auto& list = owner.components_;
   const auto found = std::find_if(list.begin(), list.end(), [&](const auto& each) { return each.get() == &component; });
-  if (found != list.end()) list.erase(found);
+  if (found != list.end()) {
+    list.erase(found);
+    ++owner.componentsVersion_;
+  }
 }
 
 void World::DestroyTree(SceneObject& object) {

@@ -85,10 +85,10 @@ private:
   glm::vec3 builtPosition_{0, 0, 0};
   glm::quat builtRotation_{1, 0, 0, 0};
   glm::vec3 builtScale_{0, 0, 0};
-  // Whether the behaviours of its object (or its body's) take contacts, and the component
-  // counts that answer was found for.
-  uint32_t listenCount_ = UINT32_MAX;
-  uint32_t listenBodyCount_ = 0;
+  // Whether the behaviours of its object (or its body's) take contacts, and the versions of
+  // their components that answer was found for.
+  uint32_t listenVersion_ = UINT32_MAX;
+  uint32_t listenBodyVersion_ = 0;
   const SceneObject* listenBody_ = nullptr;
   uint32_t pairCount_ = 0;
   uint32_t id_ = 0;

@@ -266,7 +266,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     collider.id_ = nextColliderId_;
     nextColliderId_ = nextColliderId_ == UINT32_MAX ? 1 : nextColliderId_ + 1;
   }
-  collider.listenCount_ = UINT32_MAX;
+  collider.listenVersion_ = UINT32_MAX;
   collider.OwnerTransform().AddListener(collider);
   QueueCollider(collider);
 }
@@ -755,13 +755,14 @@ bool PhysicsWorld::Listens(Collider& collider) {
   const SceneObject& own = collider.Owner();
   const SceneObject* bodyObject =
       collider.body_ && &collider.body_->Owner() != &own ? &collider.body_->Owner() : nullptr;
-  const auto ownCount = static_cast<uint32_t>(own.Components().size());
-  const auto bodyCount = bodyObject ? static_cast<uint32_t>(bodyObject->Components().size()) : 0u;
-  // Components come and go rarely: the answer holds while the counts stay.
-  if (ownCount == collider.listenCount_ && bodyCount == collider.listenBodyCount_ && bodyObject == collider.listenBody_)
+  const uint32_t ownVersion = own.ComponentsVersion();
+  const uint32_t bodyVersion = bodyObject ? bodyObject->ComponentsVersion() : 0u;
+  // Components come and go rarely: the answer holds until they change.
+  if (ownVersion == collider.listenVersion_ && bodyVersion == collider.listenBodyVersion_ &&
+      bodyObject == collider.listenBody_)
     return collider.listening_;
-  collider.listenCount_ = ownCount;
-  collider.listenBodyCount_ = bodyCount;
+  collider.listenVersion_ = ownVersion;
+  collider.listenBodyVersion_ = bodyVersion;
   collider.listenBody_ = bodyObject;
   collider.listening_ = false;
   for (const SceneObject* object : {&own, bodyObject}) {

@@ -123,5 +123,19 @@ TEST_F(ContactListenerTest, ABehaviourAddedDuringAContactHearsItBegin) {
   EXPECT_THAT(TakeEvents(), UnorderedElementsAre("Zone.TriggerExit(Visitor)", "Visitor.TriggerExit(Zone)"));
 }
 
+TEST_F(ContactListenerTest, ABehaviourThatTakesAnothersPlaceInOneFrameHearsTheContact) {
+  Box("Zone", {0, 0, 0}, Motion::Static, true, {2, 2, 2});
+  SceneObject& visitor = Box("Visitor", {0.5f, 0, 0}, Motion::Dynamic);
+  TestRecorder& deaf = visitor.AddComponent<TestRecorder>();
+  Steps(2);
+  // As many components as before once the frame ends, but one of them listens now.
+  visitor.AddComponent<ContactProbe>();
+  world.Destroy(deaf);
+  Frames(1, 0.0);
+  TakeEvents();
+  Steps(2);
+  EXPECT_THAT(TakeEvents(), UnorderedElementsAre("Visitor.TriggerEnter(Zone)"));
+}
+
 }  // namespace
 }  // namespace rubble::test
