@@ -1,6 +1,7 @@
 #include "platform/assets/MeshLibrary.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/UnknownKey.h"
 #include "platform/scene/ContentError.h"
@@ -26,9 +27,11 @@ std::vector<float> ReadNumbers(const nlohmann::json& document, const char* key, 
   numbers.reserve(found->size());
   for (std::size_t i = 0; i < found->size(); ++i) {
     const nlohmann::json& value = (*found)[i];
-    if (!value.is_number() || !std::isfinite(value.get<double>()))
+    // Finite as the float it is kept as: 1e300 is a double but no float.
+    const double number = value.is_number() ? value.get<double>() : NAN;
+    if (!(std::abs(number) <= std::numeric_limits<float>::max()))
       throw ContentError(file + ": \"" + key + "\"[" + std::to_string(i) + "] is not a finite number");
-    numbers.push_back(value.get<float>());
+    numbers.push_back(static_cast<float>(number));
   }
   return numbers;
 }
@@ -61,7 +64,7 @@ MeshData MeshLibrary::Parse(const nlohmann::json& document, const std::string& f
   mesh.indices.reserve(triangles->size());
   for (std::size_t i = 0; i < triangles->size(); ++i) {
     const nlohmann::json& value = (*triangles)[i];
-    if (!value.is_number_unsigned())
+    if (!value.is_number_unsigned() || value.get<uint64_t>() > UINT32_MAX)
       throw ContentError(file + ": \"triangles\"[" + std::to_string(i) + "] is not an index (a whole number from 0)");
     mesh.indices.push_back(value.get<uint32_t>());
   }
