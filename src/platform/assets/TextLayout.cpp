@@ -55,6 +55,7 @@ public:
           if (lastSpace < items.size() && lastSpace > start) {
             end = next = lastSpace;
             while (end > start && items[end - 1].space) --end;  // the whole run of spaces goes
+            if (end == start) end = next = i;  // only an indent before it: the word breaks instead
           } else {
             end = next = i;
           }

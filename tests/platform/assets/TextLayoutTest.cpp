@@ -85,6 +85,12 @@ TEST_F(TextLayoutTest, BreaksAWordTooLongForTheLineWithinIt) {
     all += LineText(block, line) + "|";
   }
   EXPECT_EQ(all, "abcd|efgh|ij|mm|");
+
+  // An indent stays with the word it leads instead of taking a line of its own.
+  const TextBlock indented = LayOutText(*font, kSize, "  abcdefghij", {box, 0}, TextAlignment::TopLeft);
+  ASSERT_FALSE(indented.lines.empty());
+  EXPECT_EQ(LineText(indented, 0).substr(0, 3), "  a");
+  for (std::size_t line = 0; line < indented.lines.size(); ++line) EXPECT_GT(indented.lines[line].count, 0u) << line;
 }
 
 TEST_F(TextLayoutTest, LineFeedsStartLinesAndEmptyOnesKeepTheirPlace) {
