@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "GameInfo.h"
 #include "platform/app/CommandLine.h"
@@ -61,11 +62,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rubble: the window cannot open here; run with --headless to play without one\n");
     return 1;
   }
+  // A script's runner is there before the first scene loads, as it is headless, so that scene's
+  // sounds, URLs and quitting are written too.
+  std::optional<ScriptRunner> runner;
+  if (options.script) runner.emplace(engine, output, options.fps, &player);
   if (engine.Scenes().LoadBuildList()) engine.Scenes().LoadNow(options.scene);
-  if (options.script) {
-    ScriptRunner runner(engine, output, options.fps, &player);
-    return runner.Run(script);
-  }
+  if (runner) return runner->Run(script);
   return player.Play(options.screenshot ? std::optional<std::string>(options.screenshot->string()) : std::nullopt,
                      options.after);
 }

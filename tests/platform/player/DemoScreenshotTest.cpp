@@ -8,6 +8,8 @@
 #include <stb_image.h>
 
 #include "support/EngineFixture.h"
+#include "support/GameProcess.h"
+#include "support/RunnerLines.h"
 
 namespace rubble::test {
 namespace {
@@ -80,6 +82,21 @@ TEST(DemoScreenshotTest, TheDemoSceneShowsSkyGroundLightAndItsInterface) {
       << "the button's label should be drawn";
   EXPECT_GT(picture.Near(40 / 1280.0f, 40 / 720.0f, 200 / 1280.0f, 85 / 720.0f, {1, 1, 1}, 0.15f), 300)
       << "the title should be drawn";
+}
+
+TEST(DemoScreenshotTest, AScriptInTheWindowHearsTheFirstScenesSoundsAsHeadless) {
+  if (!HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+  TempFolder folder;
+  folder.Write("script.txt", "frames 1\n");
+  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' ") +
+                              RUBBLE_BINARY + " --scene Demo --script " + (folder.Path() / "script.txt").string() +
+                              " --prefs " + (folder.Path() / "prefs.sqlite").string() + " > " +
+                              (folder.Path() / "out.txt").string() + " 2> " + (folder.Path() / "err.txt").string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(folder.Path() / "err.txt");
+  bool looped = false;
+  for (const nlohmann::json& line : ParseLines(ReadText(folder.Path() / "out.txt")))
+    looped = looped || (line.is_object() && line.value("sound", "") == "demoLoop");
+  EXPECT_TRUE(looped) << "the demo's loop starts as the scene loads";
 }
 
 }  // namespace
