@@ -10,6 +10,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SunShadow.h"
 
 namespace rubble {
 namespace {
@@ -26,15 +27,29 @@ glm::mat4 ViewOf(const Transform& camera) {
   return view;
 }
 
+// The largest stretch of a model matrix along any of its axes, which scales a bounding radius.
+float LargestScale(const glm::mat4& model) {
+  return std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                             glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+}
+
 // Bounding sphere of a mesh (its box's centre and half-diagonal) under a model matrix.
 bool InView(const glm::mat4& viewProjection, const glm::mat4& model, const glm::vec3& centre, float radius) {
   const glm::vec4 clip = viewProjection * (model * glm::vec4(centre, 1));
-  const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
-                                          glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
-                                          glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+  const float scale = LargestScale(model);
   // Widening by the radius in clip units is conservative enough for culling whole objects.
   const float r = radius * scale * 2.5f;
   return clip.w > -r && clip.x >= -clip.w - r && clip.x <= clip.w + r && clip.y >= -clip.w - r && clip.y <= clip.w + r;
+}
+
+// Whether a renderer's bounds reach into the square the sun's shadow map covers.
+bool InSunShadow(const glm::mat4& sunViewProjection, const glm::mat4& model, const glm::vec3& centre, float radius) {
+  const glm::vec4 clip = sunViewProjection * (model * glm::vec4(centre, 1));
+  const float scale = LargestScale(model);
+  // The map is orthographic: world units become clip units at 2 / span.
+  const float r = radius * scale * 2 / kSunShadowSpan;
+  return std::abs(clip.x) <= 1 + r && std::abs(clip.y) <= 1 + r;
 }
 
 }  // namespace
@@ -46,6 +61,7 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
   frame.instances.clear();
   frame.opaque.clear();
   frame.transparent.clear();
+  frame.shadowsOnly.clear();
   frame.particles.clear();
   frame.culled = 0;
   keys_.clear();
@@ -90,6 +106,8 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
                       });
     frame.pointLights.resize(FrameView::kMaxPointLights);
   }
+  const bool sunShadows = frame.hasCamera && frame.hasSun && frame.sunShadows;
+  if (sunShadows) frame.sunViewProjection = SunViewProjection(frame);
 
   // Renderers in view, then grouped: one batch per material and mesh.
   const glm::mat4 viewProjection = frame.projection * frame.view;
@@ -97,21 +115,29 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
     const MeshData* mesh = renderer->ResolvedMesh();
     if (!mesh || mesh->indices.empty()) continue;
     const glm::mat4 model = renderer->MeshToWorld();
+    const Material& material = renderer->ResolvedMaterial();
+    bool shadowOnly = false;
     if (frame.hasCamera && !InView(viewProjection, model, renderer->BoundsCentre(), renderer->BoundsRadius())) {
       ++frame.culled;
-      continue;
+      // Out of sight, its shadow may still fall in view.
+      shadowOnly = sunShadows && renderer->castShadows && material.blend == BlendMode::Opaque &&
+                   InSunShadow(frame.sunViewProjection, model, renderer->BoundsCentre(), renderer->BoundsRadius());
+      if (!shadowOnly) continue;
     }
-    keys_.push_back({&renderer->ResolvedMaterial(), mesh, static_cast<uint32_t>(models_.size()), renderer->castShadows});
+    keys_.push_back({&material, mesh, static_cast<uint32_t>(models_.size()), renderer->castShadows, shadowOnly});
     models_.push_back(model);
     distances_.push_back(glm::distance(glm::vec3(model[3]), frame.eye));
   }
   std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
+    if (a.shadowOnly != b.shadowOnly) return a.shadowOnly < b.shadowOnly;
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.castShadows < b.castShadows;
   });
   for (const Key& key : keys_) {
-    std::vector<DrawBatch>& list = key.material->blend == BlendMode::Opaque ? frame.opaque : frame.transparent;
+    std::vector<DrawBatch>& list = key.shadowOnly                              ? frame.shadowsOnly
+                                   : key.material->blend == BlendMode::Opaque ? frame.opaque
+                                                                               : frame.transparent;
     const float distance = distances_[key.model];
     if (list.empty() || list.back().material != key.material || list.back().mesh != key.mesh ||
         list.back().castShadows != key.castShadows) {

@@ -60,11 +60,13 @@ struct FrameView {
   glm::vec3 towardSun{0, 1, 0};  // unit vector from the scene toward the sun
   glm::vec3 sunColour{0, 0, 0};  // colour times intensity
   bool sunShadows = false;
+  glm::mat4 sunViewProjection{1};  // world to the sun's shadow map, when the sun casts shadows
 
   std::vector<PointLightView> pointLights;
   std::vector<glm::mat4> instances;
   std::vector<DrawBatch> opaque;       // ordered by material, then mesh
   std::vector<DrawBatch> transparent;  // far to near
+  std::vector<DrawBatch> shadowsOnly;  // casters outside the view whose shadows may fall in it
   std::vector<ParticleView> particles; // far to near
   uint32_t culled = 0;                 // renderers outside the view this frame
 };
@@ -83,6 +85,7 @@ private:
     const MeshData* mesh;
     uint32_t model;
     bool castShadows;
+    bool shadowOnly;
   };
   std::vector<Key> keys_;
   std::vector<glm::mat4> models_;

@@ -65,6 +65,28 @@ TEST_F(FrameGathererTest, RenderersOfOneMaterialAndMeshShareOneBatch) {
       EXPECT_FLOAT_EQ(frame.instances[i][3].y, batch.mesh == engine.Meshes().Find("box") ? 0.0f : 2.0f);
 }
 
+TEST_F(FrameGathererTest, CastersOutOfSightStillCastTheSunsShadowsIntoView) {
+  Piece("box", "stone", {0, 5, -40});    // behind the camera, within the shadows' square
+  Piece("box", "glass", {2, 5, -40});    // behind it too, but see-through
+  Piece("box", "stone", {0, 5, -200});   // far behind, beyond the square
+  Piece("box", "stone", {0, 0, 10}).castShadows = false;
+  Light& sun = MakeLight(LightType::Directional, {});
+  sun.OwnerTransform().SetRotation(EulerDegrees({90, 0, 0}));  // shining straight down
+
+  FrameView frame = Gather();
+  EXPECT_EQ(frame.culled, 3u);
+  EXPECT_TRUE(frame.shadowsOnly.empty()) << "a sun without shadows needs no casters";
+
+  sun.shadows = true;
+  frame = Gather();
+  EXPECT_EQ(frame.culled, 3u) << "out of sight is still out of sight";
+  ASSERT_EQ(frame.shadowsOnly.size(), 1u);
+  EXPECT_EQ(frame.shadowsOnly[0].count, 1u);
+  EXPECT_FLOAT_EQ(frame.instances[frame.shadowsOnly[0].firstInstance][3].z, -40);
+  ASSERT_EQ(frame.opaque.size(), 1u) << "only the piece in view is drawn";
+  EXPECT_FALSE(frame.opaque[0].castShadows);
+}
+
 TEST_F(FrameGathererTest, TheSunIsTheFirstDirectionalLightAndTheNearestPointLightsWin) {
   Light& sun = MakeLight(LightType::Directional, {});
   sun.OwnerTransform().SetRotation(EulerDegrees({90, 0, 0}));  // shining straight down

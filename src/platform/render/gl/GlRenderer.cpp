@@ -5,15 +5,14 @@
 #include "platform/assets/Mesh.h"
 #include "platform/assets/SpriteLibrary.h"
 #include "platform/core/DebugLog.h"
+#include "platform/render/SunShadow.h"
 #include "platform/render/gl/SceneLighting.h"
 #include "platform/render/gl/SceneShaders.h"
 
 namespace rubble::gl {
 namespace {
 
-constexpr int kShadowMapSize = 2048;
-// The sun's shadows cover a square this many units across, centred ahead of the camera.
-constexpr float kShadowSpan = 160;
+constexpr int kShadowMapSize = kSunShadowMapSize;
 
 }  // namespace
 
@@ -101,22 +100,6 @@ GLuint GlRenderer::Texture(const std::string& name) {
   return texture;
 }
 
-glm::mat4 GlRenderer::SunViewProjection(const FrameView& frame) {
-  const glm::vec3 focus = frame.eye + frame.forward * (kShadowSpan * 0.35f);
-  const glm::vec3 toward = glm::normalize(frame.towardSun);
-  const glm::vec3 up = std::abs(toward.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  // Whole shadow-map texels per step, so shadows do not shimmer as the camera moves.
-  const float texel = kShadowSpan / kShadowMapSize;
-  const glm::mat4 look = glm::lookAt(focus + toward * kShadowSpan, focus, up);
-  glm::vec4 snapped = look * glm::vec4(focus, 1);
-  snapped.x = std::floor(snapped.x / texel) * texel;
-  snapped.y = std::floor(snapped.y / texel) * texel;
-  const float half = kShadowSpan * 0.5f;
-  const glm::mat4 ortho = glm::ortho(snapped.x - half, snapped.x + half, snapped.y - half, snapped.y + half, 0.0f,
-                                     kShadowSpan * 2.5f);
-  return ortho * look;
-}
-
 void GlRenderer::UploadInstances(const FrameView& frame) {
   gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const std::size_t bytes = frame.instances.size() * sizeof(glm::mat4);
@@ -136,7 +119,7 @@ void GlRenderer::Render(const FrameView& frame, glm::ivec2 drawable) {
   if (!frame.hasCamera) return;
 
   UploadInstances(frame);
-  const glm::mat4 sunViewProjection = SunViewProjection(frame);
+  const glm::mat4& sunViewProjection = frame.sunViewProjection;
   if (frame.hasSun && frame.sunShadows && shadowFramebuffer_) DrawShadows(frame, sunViewProjection);
   gl_.Viewport(0, 0, drawable.x, drawable.y);
 
@@ -196,13 +179,15 @@ void GlRenderer::DrawShadows(const FrameView& frame, const glm::mat4& sunViewPro
   gl_.PolygonOffset(1.5f, 2.0f);
   shadow_.Use();
   shadow_.Set("uSunViewProjection", sunViewProjection);
-  for (const DrawBatch& batch : frame.opaque) {
-    if (!batch.castShadows || batch.material->shader != MaterialShader::Lit) continue;
-    const GpuMesh& mesh = Mesh(*batch.mesh);
-    mesh.Bind(instanceBuffer_, batch.firstInstance);
-    gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(batch.count));
-    ++stats_.shadowDrawCalls;
+  for (const std::vector<DrawBatch>* batches : {&frame.opaque, &frame.shadowsOnly}) {
+    for (const DrawBatch& batch : *batches) {
+      if (!batch.castShadows || batch.material->shader != MaterialShader::Lit) continue;
+      const GpuMesh& mesh = Mesh(*batch.mesh);
+      mesh.Bind(instanceBuffer_, batch.firstInstance);
+      gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+      ++stats_.shadowDrawCalls;
+    }
   }
   gl_.Disable(GL_POLYGON_OFFSET_FILL);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -51,9 +51,6 @@ public:
     stats_.instances += more.instances;
   }
 
-  /// The matrix that maps world points into the sun's shadow map for this frame.
-  static glm::mat4 SunViewProjection(const FrameView& frame);
-
 private:
   const GpuMesh& Mesh(const MeshData& mesh);
   /// The texture of a material, made from its sprite on first use; the white one when it has
