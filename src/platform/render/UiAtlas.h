@@ -40,11 +40,14 @@ class UiAtlas {
 public:
   /// A page's side in pixels, unless one picture needs a bigger page of its own.
   static constexpr int kPageSize = 1024;
-  /// The largest picture it takes, and the most pages it keeps.
-  static constexpr int kLargestPicture = 2048;
-  static constexpr int kMostPages = 8;
   /// Transparent pixels left around each picture, so filtering does not pick up neighbours.
   static constexpr int kPadding = 4;
+  /// The largest page: the largest texture every OpenGL ES 3.0 device must take.
+  static constexpr int kLargestPage = 2048;
+  /// The largest picture it takes (its padding still fits the largest page), and the most
+  /// pages it keeps.
+  static constexpr int kLargestPicture = kLargestPage - 2 * kPadding;
+  static constexpr int kMostPages = 8;
 
   /// A page: its pixels, and a number that changes whenever they change (never the same twice).
   struct Page {

@@ -98,6 +98,9 @@ TEST(UiAtlasTest, StartsOverOnTheFrameAfterItRanFull) {
   EXPECT_EQ(atlas.Pages()[0].version, refilled) << "not full: kept as it is";
 
   const Sprite huge = Square(UiAtlas::kLargestPicture + 1, {1, 1, 1, 1});
+  UiAtlas roomy;
+  ASSERT_TRUE(roomy.SpriteRegion(Square(UiAtlas::kLargestPicture, {1, 1, 1, 1})).IsValid());
+  for (const UiAtlas::Page& page : roomy.Pages()) EXPECT_LE(page.pixels.width, UiAtlas::kLargestPage);
   EXPECT_FALSE(atlas.SpriteRegion(huge).IsValid());
   atlas.BeginFrame();
   EXPECT_EQ(atlas.Pages()[0].version, refilled) << "a picture too big for any page does not empty the atlas";
