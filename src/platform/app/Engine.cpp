@@ -13,6 +13,7 @@ Engine::Engine(EngineSettings settings)
       world_(*this, clock_, log_),
       scenes_(world_, log_, settings_.contentRoot),
       materials_(scenes_.Content(), log_),
+      sprites_(scenes_.Content(), log_),
       meshes_(scenes_.Content()),
       input_(log_),
       ui_(input_, app_) {

@@ -10,6 +10,7 @@
 #include "platform/app/AppConfig.h"
 #include "platform/app/AppShell.h"
 #include "platform/assets/MaterialLibrary.h"
+#include "platform/assets/SpriteLibrary.h"
 #include "platform/assets/MeshLibrary.h"
 #include "platform/app/EngineService.h"
 #include "platform/audio/AudioSystem.h"
@@ -70,6 +71,8 @@ public:
   PhysicsWorld& Physics() { return physics_; }
   UiSystem& Ui() { return ui_; }
   MaterialLibrary& Materials() { return materials_; }
+  /// The sprites of the content, read when first drawn: one store for the UI and textures.
+  SpriteLibrary& Sprites() { return sprites_; }
   MeshLibrary& Meshes() { return meshes_; }
   RenderScene& Rendering() { return rendering_; }
   const EngineSettings& Settings() const { return settings_; }
@@ -97,6 +100,7 @@ private:
   World world_;
   SceneDirector scenes_;
   MaterialLibrary materials_;
+  SpriteLibrary sprites_;
   MeshLibrary meshes_;
   RenderScene rendering_;
   PointerInput input_;

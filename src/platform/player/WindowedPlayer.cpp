@@ -24,7 +24,7 @@ WindowedPlayer::~WindowedPlayer() {
 bool WindowedPlayer::Open(const WindowSettings& settings) {
   if (!window_.Open(settings, engine_.Log())) return false;
   renderer_ = std::make_unique<gl::GlRenderer>(window_.Gl());
-  if (!renderer_->Init(engine_.Log(), &engine_.Scenes().Content())) return false;
+  if (!renderer_->Init(engine_.Log(), &engine_.Sprites())) return false;
   particles_ = std::make_unique<gl::ParticleRenderer>(window_.Gl());
   if (!particles_->Init(engine_.Log())) particles_.reset();  // the scene still draws, without particles
   ui_ = std::make_unique<gl::UiRenderer>(window_.Gl(), engine_);

@@ -33,8 +33,8 @@ const Selectable* NearestSelectable(const SceneObject* from) {
 
 }  // namespace
 
-UiPainter::UiPainter(const ContentLibrary& content, std::filesystem::path fontFile, DebugLog& log)
-    : fontFile_(std::move(fontFile)), log_(log), sprites_(content, log) {}
+UiPainter::UiPainter(SpriteLibrary& sprites, std::filesystem::path fontFile, DebugLog& log)
+    : fontFile_(std::move(fontFile)), log_(log), sprites_(sprites) {}
 
 UiPainter::~UiPainter() = default;
 

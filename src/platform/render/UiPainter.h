@@ -16,7 +16,6 @@
 
 namespace rubble {
 
-class ContentLibrary;
 class DebugLog;
 class Engine;
 class Font;
@@ -35,9 +34,9 @@ enum class SelectableLook { Normal, Pressed, Disabled };
 /// fonts, all packed in one atlas.
 class UiPainter {
 public:
-  /// Sprites from `content`; fonts as FindFontFiles(`fontFile`) finds them, read on the first
+  /// Sprites from `sprites`; fonts as FindFontFiles(`fontFile`) finds them, read on the first
   /// text (a missing font is one line on `log`, and texts are left out).
-  UiPainter(const ContentLibrary& content, std::filesystem::path fontFile, DebugLog& log);
+  UiPainter(SpriteLibrary& sprites, std::filesystem::path fontFile, DebugLog& log);
   ~UiPainter();
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
@@ -73,7 +72,7 @@ private:
 
   std::filesystem::path fontFile_;
   DebugLog& log_;
-  SpriteLibrary sprites_;
+  SpriteLibrary& sprites_;
   UiAtlas atlas_;
   std::unique_ptr<Font> regular_;
   std::unique_ptr<Font> bold_;

@@ -37,7 +37,7 @@ protected:
     return added;
   }
 
-  UiPainter painter{engine.Scenes().Content(), kDejaVu, engine.Log()};
+  UiPainter painter{engine.Sprites(), kDejaVu, engine.Log()};
   UiDrawList list;
 };
 
@@ -230,7 +230,7 @@ TEST_F(UiPainterTest, TextsAreDrawnOnWholePixelsAtTheCanvasScale) {
 }
 
 TEST_F(UiPainterTest, WithoutAFontTextsAreLeftOutAndThatIsSaidOnce) {
-  UiPainter fontless(engine.Scenes().Content(), "/no/such/font.ttf", engine.Log());
+  UiPainter fontless(engine.Sprites(), "/no/such/font.ttf", engine.Log());
   SceneObject& canvas = MakeCanvas("Canvas");
   AddText(MakeBox("Label", canvas, {0, 0}, {200, 50}), "Text", 20);
   fontless.Paint(engine, list);

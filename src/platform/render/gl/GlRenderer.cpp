@@ -29,8 +29,8 @@ GlRenderer::~GlRenderer() {
   if (whiteTexture_) gl_.DeleteTextures(1, &whiteTexture_);
 }
 
-bool GlRenderer::Init(DebugLog& log, const ContentLibrary* content) {
-  if (content) sprites_ = std::make_unique<SpriteLibrary>(*content, log);
+bool GlRenderer::Init(DebugLog& log, SpriteLibrary* sprites) {
+  sprites_ = sprites;
   std::string error;
   if (!lit_.Build(gl_, "lit", shaders::kLitVertex, shaders::kLitFragment, error) ||
       !shadow_.Build(gl_, "shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||

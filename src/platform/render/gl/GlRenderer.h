@@ -12,7 +12,6 @@
 #include "platform/render/gl/ShaderProgram.h"
 
 namespace rubble {
-class ContentLibrary;
 class DebugLog;
 class SpriteLibrary;
 }
@@ -38,8 +37,8 @@ public:
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   /// Builds the shaders and the shadow map; false (with one error line on `log`) when the GPU
-  /// cannot run them. Materials' textures are sprites of `content`, when one is given.
-  bool Init(DebugLog& log, const ContentLibrary* content = nullptr);
+  /// cannot run them. Materials' textures are sprites of `sprites`, when it is given.
+  bool Init(DebugLog& log, SpriteLibrary* sprites = nullptr);
   /// Draws the frame into the bound framebuffer of `drawable` pixels.
   void Render(const FrameView& frame, glm::ivec2 drawable);
   const RenderStats& Stats() const { return stats_; }
@@ -75,7 +74,7 @@ private:
   GLuint shadowFramebuffer_ = 0;
   GLuint whiteTexture_ = 0;
   std::map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
-  std::unique_ptr<SpriteLibrary> sprites_;
+  SpriteLibrary* sprites_ = nullptr;
   std::map<std::string, GLuint, std::less<>> textures_;
   RenderStats stats_;
 };

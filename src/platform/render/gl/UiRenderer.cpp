@@ -17,7 +17,7 @@ constexpr GLint kMipLevels = 2;
 }  // namespace
 
 UiRenderer::UiRenderer(const Api& gl, Engine& engine)
-    : gl_(gl), engine_(engine), painter_(engine.Scenes().Content(), engine.Settings().fontFile, engine.Log()) {}
+    : gl_(gl), engine_(engine), painter_(engine.Sprites(), engine.Settings().fontFile, engine.Log()) {}
 
 UiRenderer::~UiRenderer() {
   for (const PageTexture& page : pages_)
