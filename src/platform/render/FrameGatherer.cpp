@@ -66,7 +66,6 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
   frame.culled = 0;
   keys_.clear();
   models_.clear();
-  distances_.clear();
 
   const Camera* camera = Camera::Main(engine.GetWorld());
   frame.hasCamera = camera != nullptr;
@@ -124,9 +123,9 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
                    InSunShadow(frame.sunViewProjection, model, renderer->BoundsCentre(), renderer->BoundsRadius());
       if (!shadowOnly) continue;
     }
-    keys_.push_back({&material, mesh, static_cast<uint32_t>(models_.size()), renderer->castShadows, shadowOnly});
+    keys_.push_back({&material, mesh, static_cast<uint32_t>(models_.size()), renderer->castShadows, shadowOnly,
+                     glm::distance(glm::vec3(model[3]), frame.eye)});
     models_.push_back(model);
-    distances_.push_back(glm::distance(glm::vec3(model[3]), frame.eye));
   }
   std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
     if (a.shadowOnly != b.shadowOnly) return a.shadowOnly < b.shadowOnly;
@@ -138,7 +137,7 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
     std::vector<DrawBatch>& list = key.shadowOnly                              ? frame.shadowsOnly
                                    : key.material->blend == BlendMode::Opaque ? frame.opaque
                                                                                : frame.transparent;
-    const float distance = distances_[key.model];
+    const float distance = key.distance;
     if (list.empty() || list.back().material != key.material || list.back().mesh != key.mesh ||
         list.back().castShadows != key.castShadows) {
       list.push_back({key.mesh, key.material, static_cast<uint32_t>(frame.instances.size()), 0, key.castShadows,

@@ -86,10 +86,10 @@ private:
     uint32_t model;
     bool castShadows;
     bool shadowOnly;
+    float distance;  // from the eye
   };
   std::vector<Key> keys_;
   std::vector<glm::mat4> models_;
-  std::vector<float> distances_;
 };
 
 }  // namespace rubble
