@@ -59,7 +59,8 @@ RUBBLE_REGISTER(GameManager, type) {
       .Op("SoundOn", &GameManager::SoundOn)
       .Op("SoundOff", &GameManager::SoundOff)
       .Op("ExitGame", &GameManager::ExitGame)
-      .Op("OpenWreckhall", &GameManager::OpenWreckhall);
+      .Op("OpenWreckhall", &GameManager::OpenWreckhall)
+      .Op("Category1MassiveAttack5", &GameManager::Category1MassiveAttack5);
 }
 
 namespace {
@@ -200,6 +201,21 @@ void GameManager::OpenWreckhall() {
   const std::string url = config.Get("storeHost") + "/store/apps/details?id=" +
                           PercentEncoded(config.Get("companionAppId")) + "&hl=en&gl=US";
   GetEngine().App().OpenUrl(url);
+}
+
+void GameManager::Category1MassiveAttack5() {
+  for (const Ref<SceneObject>& effect : nukeEffect) effect->SetActive(true);
+  SoundManager::instance->Nuke();
+  upperCollider->SetActive(true);
+  StartRoutine(CallInvokeFunction1());
+}
+
+Routine GameManager::CallInvokeFunction1() {
+  co_await WaitForSeconds{2.5f};
+  // Activating it again wakes what reacts to its activation, if its own behaviours switched
+  // it off in the meantime; either may have been destroyed since the blast.
+  if (upperCollider) upperCollider->SetActive(true);
+  if (fireEffect) fireEffect->SetActive(true);
 }
 
 }  // namespace rubble::game

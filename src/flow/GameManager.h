@@ -58,6 +58,11 @@ public:
   /// Opens the companion app's page in the store.
   void OpenWreckhall();
 
+  /// The massive attack's blast over the whole scene: its effects, the nuke sound and the
+  /// upper collider at once, then 2.5 s of game time later the collider again and the fire.
+  /// Each call starts one more blast; nothing guards against a second.
+  void Category1MassiveAttack5();
+
   /// The attack button panels, one per category, in category order.
   std::vector<Ref<SceneObject>> btnPanel;
   /// One marker icon per category panel, in the order of btnPanel.
@@ -130,6 +135,8 @@ public:
   Ref<SceneObject> adsCountdown;
 
 private:
+  // The second half of the blast, 2.5 s after it.
+  Routine CallInvokeFunction1();
   /// Applies the stored sound preference to the master volume and the sound buttons.
   void CheckSound();
   /// The shared sequence of the reloads; `storeMap` and `directPlay` mark the steps a reload takes.
