@@ -67,7 +67,7 @@ void GatherDebrisFrame(benchmark::State& state) {
   FrameGatherer gatherer;
   FrameView frame;
   for (auto _ : state) {
-    gatherer.Gather(engine, frame);
+    gatherer.Gather(engine.GetWorld(), frame);
     benchmark::DoNotOptimize(frame.instances.data());
   }
   state.counters["batches"] = static_cast<double>(frame.opaque.size() + frame.transparent.size());
@@ -87,7 +87,7 @@ void IssueDebrisFrame(benchmark::State& state) {
   FrameGatherer gatherer;
   FrameView frame;
   for (auto _ : state) {
-    gatherer.Gather(engine, frame);
+    gatherer.Gather(engine.GetWorld(), frame);
     renderer.Render(frame, {1280, 720});
   }
   state.counters["drawCalls"] = renderer.Stats().drawCalls;
@@ -116,7 +116,7 @@ void DrawDebrisFrame(benchmark::State& state) {
   FrameGatherer gatherer;
   FrameView frame;
   for (auto _ : state) {
-    gatherer.Gather(engine, frame);
+    gatherer.Gather(engine.GetWorld(), frame);
     renderer.Render(frame, window.DrawableSize());
     // The GPU's own work is left out: it is finished outside the timed part.
     state.PauseTiming();

@@ -5,9 +5,13 @@
 #include <string>
 
 #include "flow/PrefsKeys.h"
-#include "platform/app/Engine.h"
+#include "platform/app/AppConfig.h"
+#include "platform/app/AppShell.h"
+#include "platform/core/DebugLog.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/core/NumberText.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/scene/SceneDirector.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -41,7 +45,7 @@ int32_t WholeYears(float value) {
 }  // namespace
 
 void PrivacyPolicy::OnEnable() {
-  if (GetEngine().Prefs().GetInt(prefs::kAccepted) == 1) {
+  if (Service<PrefsStore>().GetInt(prefs::kAccepted) == 1) {
     parentObj->SetActive(true);
     StartRoutine(PlayGameNow());
   } else {
@@ -50,7 +54,7 @@ void PrivacyPolicy::OnEnable() {
 }
 
 void PrivacyPolicy::Start() {
-  GetEngine().App().SetSleepTimeout(AppShell::kNeverSleep);
+  Service<AppShell>().SetSleepTimeout(AppShell::kNeverSleep);
   if (IsButton) return;
   AgeValueCheck = WholeYears(_AgeSlider->Value());
   AgeText->text = std::to_string(AgeValueCheck);
@@ -68,25 +72,25 @@ void PrivacyPolicy::AgeSliderValueChanged(float value) {
 
 void PrivacyPolicy::PrivacyAccepted() {
   SetGDPR_AgePrefsValue();
-  GetEngine().Prefs().SetInt(prefs::kAccepted, 1);
-  GetEngine().Scenes().RequestLoad(1);
+  Service<PrefsStore>().SetInt(prefs::kAccepted, 1);
+  Service<SceneDirector>().RequestLoad(1);
 }
 
-void PrivacyPolicy::PrivacyRejected() { GetEngine().App().Quit(); }
+void PrivacyPolicy::PrivacyRejected() { Service<AppShell>().Quit(); }
 
 void PrivacyPolicy::GoTOPrivacyLink() {
   Log().Info("Visit Privacy Blog Spot");
-  GetEngine().App().OpenUrl(GetEngine().Config().Get("privacyUrl"));
+  Service<AppShell>().OpenUrl(Service<AppConfig>().Get("privacyUrl"));
 }
 
 void PrivacyPolicy::SetGDPR_AgePrefsValue() {
   Log().Info("AgeValueCheck  : " + std::to_string(AgeValueCheck));
-  GetEngine().Prefs().SetInt(prefs::kGdpr, AgeValueCheck > 16 ? 1 : 0);
+  Service<PrefsStore>().SetInt(prefs::kGdpr, AgeValueCheck > 16 ? 1 : 0);
 }
 
 Routine PrivacyPolicy::PlayGameNow() {
   co_await WaitForSeconds{1.0f};
-  GetEngine().Scenes().RequestLoad(1);
+  Service<SceneDirector>().RequestLoad(1);
 }
 
 }  // namespace rubble::game

@@ -5,8 +5,14 @@
 
 #include "audio/SoundManager.h"
 #include "flow/PrefsKeys.h"
-#include "platform/app/Engine.h"
+#include "platform/app/AppConfig.h"
+#include "platform/app/AppShell.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/FieldTypes.h"
+#include "platform/core/GameClock.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/RenderScene.h"
+#include "platform/scene/SceneDirector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "targeting/MousePosition.h"
@@ -94,36 +100,35 @@ std::string PercentEncoded(std::string_view value) {
 }  // namespace
 
 void GameManager::Start() {
-  Engine& engine = GetEngine();
-  engine.App().SetSleepTimeout(AppShell::kNeverSleep);
-  engine.Audio().SetMasterVolume(1);
-  engine.Clock().SetTimeScale(1);
+  Service<AppShell>().SetSleepTimeout(AppShell::kNeverSleep);
+  Service<AudioSystem>().SetMasterVolume(1);
+  Clock().SetTimeScale(1);
   CheckSound();
-  SelectLevel(engine.Prefs().GetInt(prefs::kMyLevel));
+  PrefsStore& stored = Service<PrefsStore>();
+  SelectLevel(stored.GetInt(prefs::kMyLevel));
   // Only exactly 1 is a request for direct play; it is used up here so it happens once.
-  if (engine.Prefs().GetInt(prefs::kDirectPlay) == 1) {
+  if (stored.GetInt(prefs::kDirectPlay) == 1) {
     mainmenuUi->SetActive(false);
     gameplayUi->SetActive(true);
-    engine.Prefs().SetInt(prefs::kDirectPlay, 0);
+    stored.SetInt(prefs::kDirectPlay, 0);
   }
 }
 
 void GameManager::CheckSound() {
-  Engine& engine = GetEngine();
-  const bool off = engine.Prefs().GetInt(prefs::kSoundOff) != 0;
-  engine.Audio().SetMasterVolume(off ? 0.0f : 1.0f);
+  const bool off = Service<PrefsStore>().GetInt(prefs::kSoundOff) != 0;
+  Service<AudioSystem>().SetMasterVolume(off ? 0.0f : 1.0f);
   soundOffBtn->SetActive(off);
   soundOnBtn->SetActive(!off);
 }
 
 void GameManager::SelectLevel([[maybe_unused]] int32_t num) {
-  PrefsStore& stored = GetEngine().Prefs();
+  PrefsStore& stored = Service<PrefsStore>();
   if (IsNightMap(stored.GetInt(prefs::kMyLevel))) {
     // Night keeps the sky the scene was made with.
     dayEnv->SetActive(false);
     nightEnv->SetActive(true);
   } else {
-    GetEngine().Rendering().SetSky(daySkyMat);
+    Service<RenderScene>().SetSky(daySkyMat);
     dayEnv->SetActive(true);
     nightEnv->SetActive(false);
   }
@@ -154,53 +159,52 @@ void GameManager::RestartSameLevel() { Reload(false, 0, true); }
 void GameManager::RestartGame() { Reload(false, 0, false); }
 
 void GameManager::Reload(bool storeMap, int32_t num, bool directPlay) {
-  Engine& engine = GetEngine();
   // A restart from the pause screen must not carry the pause into the reloaded scene.
-  engine.Audio().SetMasterVolume(1);
-  engine.Clock().SetTimeScale(1);
-  if (storeMap) engine.Prefs().SetInt(prefs::kMyLevel, num);
-  if (directPlay) engine.Prefs().SetInt(prefs::kDirectPlay, 1);
+  Service<AudioSystem>().SetMasterVolume(1);
+  Clock().SetTimeScale(1);
+  PrefsStore& stored = Service<PrefsStore>();
+  if (storeMap) stored.SetInt(prefs::kMyLevel, num);
+  if (directPlay) stored.SetInt(prefs::kDirectPlay, 1);
   SoundManager::instance->Click();
   loading->SetActive(true);
-  engine.Scenes().RequestLoad("Gameplay");
+  Service<SceneDirector>().RequestLoad("Gameplay");
 }
 
 void GameManager::GamePaused() {
-  GetEngine().Audio().SetMasterVolume(0);
-  GetEngine().Clock().SetTimeScale(0);
+  Service<AudioSystem>().SetMasterVolume(0);
+  Clock().SetTimeScale(0);
   pauseMenu->SetActive(true);
 }
 
 void GameManager::ResumeGame() {
-  Engine& engine = GetEngine();
   // The sound buttons already show the preference; only the volume the pause took is given back.
-  engine.Audio().SetMasterVolume(engine.Prefs().GetInt(prefs::kSoundOff) != 0 ? 0.0f : 1.0f);
-  engine.Clock().SetTimeScale(1);
+  Service<AudioSystem>().SetMasterVolume(Service<PrefsStore>().GetInt(prefs::kSoundOff) != 0 ? 0.0f : 1.0f);
+  Clock().SetTimeScale(1);
   pauseMenu->SetActive(false);
 }
 
 void GameManager::SoundOn() {
   SoundManager::instance->Click();
-  GetEngine().Prefs().SetInt(prefs::kSoundOff, 0);
+  Service<PrefsStore>().SetInt(prefs::kSoundOff, 0);
   CheckSound();
 }
 
 void GameManager::SoundOff() {
   SoundManager::instance->Click();
-  GetEngine().Prefs().SetInt(prefs::kSoundOff, 1);
+  Service<PrefsStore>().SetInt(prefs::kSoundOff, 1);
   CheckSound();
 }
 
 void GameManager::ExitGame() {
   SoundManager::instance->Click();
-  GetEngine().Scenes().RequestLoad("Quit");
+  Service<SceneDirector>().RequestLoad("Quit");
 }
 
 void GameManager::OpenWreckhall() {
-  const AppConfig& config = GetEngine().Config();
+  const AppConfig& config = Service<AppConfig>();
   const std::string url = config.Get("storeHost") + "/store/apps/details?id=" +
                           PercentEncoded(config.Get("companionAppId")) + "&hl=en&gl=US";
-  GetEngine().App().OpenUrl(url);
+  Service<AppShell>().OpenUrl(url);
 }
 
 void GameManager::Category1MassiveAttack5() {

@@ -1,6 +1,6 @@
 #include "flow/QuitManager.h"
 
-#include "platform/app/Engine.h"
+#include "platform/app/AppShell.h"
 
 namespace rubble::game {
 
@@ -12,7 +12,7 @@ Routine QuitManager::C1() {
   // Real time: the exit button can be pressed on the pause screen, and then the game time
   // scale is still 0 when this scene starts.
   co_await WaitForRealSeconds{2.5f};
-  GetEngine().App().Quit();
+  Service<AppShell>().Quit();
 }
 
 }  // namespace rubble::game

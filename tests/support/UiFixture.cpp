@@ -5,8 +5,8 @@ namespace rubble::test {
 SceneObject& UiTest::MakeCanvas(const std::string& name, int32_t sortOrder) {
   SceneObject& object = world.CreateObject(name);
   Canvas& canvas = object.AddComponent<Canvas>();
-  canvas.referenceResolution = {static_cast<float>(engine.App().ScreenWidth()),
-                                static_cast<float>(engine.App().ScreenHeight())};
+  canvas.referenceResolution = {static_cast<float>(engine.GetScreen().Width()),
+                                static_cast<float>(engine.GetScreen().Height())};
   canvas.sortOrder = sortOrder;
   return object;
 }

@@ -23,8 +23,8 @@ public:
   virtual void OnForeground(bool /*foreground*/) {}
 };
 
-/// The app around the game: quitting, the system browser, the screen's sleep timeout and size,
-/// and the app's coming and going between foreground and background.
+/// The app around the game: quitting, the system browser, the screen's sleep timeout, and the
+/// app's coming and going between foreground and background.
 class AppShell {
 public:
   explicit AppShell(DebugLog& log) : log_(log) {}
@@ -51,22 +51,12 @@ public:
   void SetForeground(bool foreground);
   bool IsInForeground() const { return foreground_; }
 
-  /// The screen's size in pixels.
-  int ScreenWidth() const { return screenWidth_; }
-  int ScreenHeight() const { return screenHeight_; }
-  void SetScreenSize(int width, int height) {
-    screenWidth_ = width;
-    screenHeight_ = height;
-  }
-
 private:
   DebugLog& log_;
   std::vector<AppObserver*> observers_;
   bool quitRequested_ = false;
   bool foreground_ = true;
   int sleepTimeout_ = 0;
-  int screenWidth_ = 1280;
-  int screenHeight_ = 720;
 };
 
 }  // namespace rubble

@@ -10,15 +10,16 @@ Engine::Engine(EngineSettings settings)
       app_(log_),
       audio_(clock_),
       prefs_(settings_.prefsFile, log_),
-      world_(*this, clock_, log_),
+      world_(clock_, log_),
       scenes_(world_, log_, settings_.contentRoot),
       materials_(scenes_.Content(), log_),
       sprites_(scenes_.Content(), log_),
       meshes_(scenes_.Content()),
       input_(log_),
-      ui_(input_, app_) {
+      ui_(input_, screen_) {
   config_.Load(scenes_.Content(), settings_.userConfigFile, log_);
-  app_.SetScreenSize(settings_.screenWidth, settings_.screenHeight);
+  screen_.SetSize(settings_.screenWidth, settings_.screenHeight);
+  RegisterServices();
   // The engine's own services, in frame order: input first, then physics, then the UI and audio.
   AddService(input_);
   AddService(physics_);
@@ -30,6 +31,23 @@ Engine::~Engine() {
   // Teardown callbacks still find every service alive.
   world_.DestroyAll();
   services_.clear();
+}
+
+void Engine::RegisterServices() {
+  ServiceRegistry& services = world_.Services();
+  services.Add(app_);
+  services.Add(screen_);
+  services.Add(config_);
+  services.Add(audio_);
+  services.Add(prefs_);
+  services.Add(scenes_);
+  services.Add(materials_);
+  services.Add(sprites_);
+  services.Add(meshes_);
+  services.Add(rendering_);
+  services.Add(input_);
+  services.Add(physics_);
+  services.Add(ui_);
 }
 
 void Engine::AddService(EngineService& service) { services_.push_back(&service); }

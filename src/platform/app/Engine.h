@@ -12,10 +12,11 @@
 #include "platform/assets/MaterialLibrary.h"
 #include "platform/assets/SpriteLibrary.h"
 #include "platform/assets/MeshLibrary.h"
-#include "platform/app/EngineService.h"
+#include "platform/core/EngineService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/GameClock.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/PointerInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -43,7 +44,7 @@ struct EngineSettings {
 };
 
 /// The engine: the world of scene objects and the services the game reaches through its
-/// components, run one frame at a time. The frame, in order:
+/// components (each registered with the world by its type), run one frame at a time. The frame, in order:
 /// 1. main-thread work posted from other threads, input sampling;
 /// 2. physics: while the accumulated game time holds a fixed step (0.02 s), FixedUpdate of
 ///    every behaviour, then one step of each service with its contact callbacks;
@@ -64,6 +65,8 @@ public:
   PrefsStore& Prefs() { return prefs_; }
   SceneDirector& Scenes() { return scenes_; }
   AppShell& App() { return app_; }
+  /// The size of the screen the frame is drawn on.
+  Screen& GetScreen() { return screen_; }
   /// The game's settings (content/settings.json and the user's overrides).
   AppConfig& Config() { return config_; }
   AudioSystem& Audio() { return audio_; }
@@ -80,7 +83,8 @@ public:
   /// Runs one frame covering `realSeconds` of real time.
   void RunFrame(double realSeconds);
 
-  /// Adds a service to the frame (not owned); services are called in the order added.
+  /// Adds a service to the frame (not owned); services are called in the order added. Its
+  /// components find it through the world's services only if it is registered there too.
   void AddService(EngineService& service);
   void RemoveService(EngineService& service);
 
@@ -89,11 +93,13 @@ public:
 
 private:
   void RunPostedWork();
+  void RegisterServices();
 
   EngineSettings settings_;
   DebugLog log_;
   GameClock clock_;
   AppShell app_;
+  Screen screen_;
   AppConfig config_;
   AudioSystem audio_;
   PrefsStore prefs_;

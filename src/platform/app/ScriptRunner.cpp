@@ -305,8 +305,7 @@ void ScriptRunner::PressAndRelease(glm::vec2 point) {
 }
 
 bool ScriptRunner::OnScreen(glm::vec2 point) const {
-  const AppShell& app = engine_.App();
-  const PixelRect screen{{0, 0}, {static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())}};
+  const PixelRect screen{{0, 0}, engine_.GetScreen().Size()};
   return screen.Contains(point);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Engine.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/DebugLog.h"
 
 namespace rubble {
@@ -18,7 +18,7 @@ RUBBLE_REGISTER(AudioSource, type) {
       .Op("Stop", &AudioSource::Stop);
 }
 
-AudioSystem& AudioSource::System() const { return GetEngine().Audio(); }
+AudioSystem& AudioSource::System() const { return Service<AudioSystem>(); }
 
 bool AudioSource::CanPlay(const char* what) const {
   if (IsActiveAndEnabled()) return true;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/app/EngineService.h"
+#include "platform/core/EngineService.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClipRef.h"
 #include "platform/audio/AudioRecorder.h"

@@ -17,7 +17,7 @@ const TypeInfo& Component::Type() const {
   return *type_;
 }
 
-Engine& Component::GetEngine() const { return owner_->GetWorld().GetEngine(); }
+ServiceRegistry& Component::Services() const { return owner_->GetWorld().Services(); }
 World& Component::GetWorld() const { return owner_->GetWorld(); }
 GameClock& Component::Clock() const { return owner_->GetWorld().Clock(); }
 DebugLog& Component::Log() const { return owner_->GetWorld().Log(); }

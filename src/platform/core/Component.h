@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "platform/core/Object.h"
+#include "platform/core/ServiceRegistry.h"
 
 namespace rubble {
 
 class Collider;
 struct Collision;
 class DebugLog;
-class Engine;
 struct PointerEvent;
 class GameClock;
 class SceneObject;
@@ -84,9 +84,14 @@ public:
   const TypeInfo& Type() const;
 
 protected:
-  /// The engine and the services this component's object lives with.
-  Engine& GetEngine() const;
+  /// The world this component's object lives in, and the services it offers.
   World& GetWorld() const;
+  ServiceRegistry& Services() const;
+  /// The world's service of type T (the physics, the render scene, the stored settings...).
+  template <class T>
+  T& Service() const {
+    return Services().Get<T>();
+  }
   GameClock& Clock() const;
   DebugLog& Log() const;
 

@@ -30,8 +30,7 @@ void CollectTree(SceneObject& object, std::vector<SceneObject*>& tree) {
 
 }  // namespace
 
-World::World(Engine& engine, GameClock& clock, DebugLog& log)
-    : engine_(engine), clock_(clock), log_(log), routines_(*this) {}
+World::World(GameClock& clock, DebugLog& log) : clock_(clock), log_(log), routines_(*this) {}
 
 World::~World() {
   // Objects are torn down without callbacks here; the engine runs them before (DestroyAll).

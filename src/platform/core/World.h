@@ -11,11 +11,11 @@
 #include "platform/core/DispatchList.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/ServiceRegistry.h"
 
 namespace rubble {
 
 class DebugLog;
-class Engine;
 class GameClock;
 
 /// Every scene object the engine holds: the running scene's, the template store's and those
@@ -27,13 +27,15 @@ class GameClock;
 /// the next frame.
 class World {
 public:
-  /// `engine` is the world's owner, handed on to components; the clock and the log are its.
-  World(Engine& engine, GameClock& clock, DebugLog& log);
+  /// The clock and the log belong to the world's owner, which also fills its services.
+  World(GameClock& clock, DebugLog& log);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  Engine& GetEngine() const { return engine_; }
+  /// The services its components reach by type, registered by the app layer.
+  ServiceRegistry& Services() { return services_; }
+  const ServiceRegistry& Services() const { return services_; }
   GameClock& Clock() const { return clock_; }
   DebugLog& Log() const { return log_; }
   RoutineScheduler& Routines() { return routines_; }
@@ -121,9 +123,9 @@ private:
   void DestroyTree(SceneObject& object);
   void Release(SceneObject& object);
 
-  Engine& engine_;
   GameClock& clock_;
   DebugLog& log_;
+  ServiceRegistry services_;
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> sceneRoots_;

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/app/EngineService.h"
+#include "platform/core/EngineService.h"
 
 namespace rubble {
 

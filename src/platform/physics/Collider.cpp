@@ -2,7 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "platform/app/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/FieldTypes.h"
 
 namespace rubble {
@@ -13,7 +13,7 @@ Collider::Collider() = default;
 Collider::~Collider() = default;
 
 void Collider::OnEnable() {
-  physics_ = &GetEngine().Physics();
+  physics_ = &Service<PhysicsWorld>();
   OnColliderEnable();
   physics_->AddCollider(*this);
 }

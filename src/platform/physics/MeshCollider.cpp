@@ -5,8 +5,10 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "platform/app/Engine.h"
 #include "platform/assets/MeshLibrary.h"
+#include "platform/core/DebugLog.h"
+#include "platform/assets/MeshLibrary.h"
+#include "platform/core/DebugLog.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/TriangleMeshShape.h"
@@ -38,7 +40,7 @@ void MeshCollider::OnColliderEnable() { Resolve(); }
 
 void MeshCollider::Resolve() {
   std::string error;
-  data_ = GetEngine().Meshes().Find(mesh_, &error);
+  data_ = Service<MeshLibrary>().Find(mesh_, &error);
   if (!data_) Log().Error("MeshCollider of \"" + Owner().Path() + "\" has no mesh \"" + mesh_ + "\": " + error);
 }
 

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/app/EngineService.h"
+#include "platform/core/EngineService.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ray.h"
 #include "platform/physics/ContactPairTable.h"

@@ -5,7 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/app/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/core/GameClock.h"
 #include "platform/physics/BodyMotionState.h"
@@ -43,7 +43,7 @@ RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() = default;
 
 void RigidBody::OnEnable() {
-  physics_ = &GetEngine().Physics();
+  physics_ = &Service<PhysicsWorld>();
   mass_ = std::max(mass_, kMinimumMass);
   physics_->AddBody(*this);
 }

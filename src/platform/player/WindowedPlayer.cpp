@@ -27,14 +27,14 @@ bool WindowedPlayer::Open(const WindowSettings& settings) {
   if (!renderer_->Init(engine_.Log(), &engine_.Sprites())) return false;
   particles_ = std::make_unique<gl::ParticleRenderer>(window_.Gl());
   if (!particles_->Init(engine_.Log())) particles_.reset();  // the scene still draws, without particles
-  ui_ = std::make_unique<gl::UiRenderer>(window_.Gl(), engine_);
+  ui_ = std::make_unique<gl::UiRenderer>(window_.Gl(), engine_.GetWorld(), engine_.Settings().fontFile);
   if (!ui_->Init(engine_.Log())) ui_.reset();  // the same without the user interface
   // The recorder goes on hearing every sound, for scripts that drive the window.
   audio_ = std::make_unique<SdlAudioBackend>(engine_.Log(), RUBBLE_GENERATED_DIR "/sounds", &engine_.Audio().Recorder());
   audio_->Open();
   engine_.Audio().SetBackend(audio_.get());
   const glm::ivec2 drawable = window_.DrawableSize();
-  engine_.App().SetScreenSize(drawable.x, drawable.y);
+  engine_.GetScreen().SetSize(drawable.x, drawable.y);
   engine_.Log().Info("WINDOW: " + window_.Description());
   opened_ = true;
   return true;
@@ -65,7 +65,7 @@ void WindowedPlayer::PumpEvents() {
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) app.SetForeground(true);
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           const glm::ivec2 now = window_.DrawableSize();
-          app.SetScreenSize(now.x, now.y);
+          engine_.GetScreen().SetSize(now.x, now.y);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -105,7 +105,7 @@ void WindowedPlayer::PumpEvents() {
 }
 
 void WindowedPlayer::Render() {
-  gatherer_.Gather(engine_, frame_);
+  gatherer_.Gather(engine_.GetWorld(), frame_);
   renderer_->Render(frame_, window_.DrawableSize());
   if (particles_) {
     particles_->Draw(frame_);

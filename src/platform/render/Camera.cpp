@@ -4,10 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/app/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderScene.h"
 #include "platform/ui/HierarchyOrder.h"
 
 namespace rubble {
@@ -34,20 +35,19 @@ RUBBLE_REGISTER(Camera, type) {
 }
 
 Camera* Camera::Main(World& world) {
-  const std::vector<Camera*>& live = world.GetEngine().Rendering().Cameras();
+  const std::vector<Camera*>& live = world.Services().Get<RenderScene>().Cameras();
   std::vector<Camera*> tagged;
   for (Camera* camera : live)
     if (camera->Owner().CompareTag("MainCamera")) tagged.push_back(camera);
   return First(tagged.empty() ? live : tagged);
 }
 
-void Camera::OnEnable() { GetEngine().Rendering().Add(*this); }
+void Camera::OnEnable() { Service<RenderScene>().Add(*this); }
 
-void Camera::OnDisable() { GetEngine().Rendering().Remove(*this); }
+void Camera::OnDisable() { Service<RenderScene>().Remove(*this); }
 
 glm::vec2 Camera::ScreenSize() const {
-  const AppShell& app = GetEngine().App();
-  return {static_cast<float>(std::max(app.ScreenWidth(), 1)), static_cast<float>(std::max(app.ScreenHeight(), 1))};
+  return glm::max(Service<Screen>().Size(), glm::vec2(1, 1));
 }
 
 float Camera::Aspect() const {

@@ -5,11 +5,15 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/app/Engine.h"
+#include "platform/assets/MaterialLibrary.h"
+#include "platform/assets/Mesh.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderScene.h"
 #include "platform/render/SunShadow.h"
 
 namespace rubble {
@@ -54,9 +58,10 @@ bool InSunShadow(const glm::mat4& sunViewProjection, const glm::mat4& model, con
 
 }  // namespace
 
-void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
-  RenderScene& scene = engine.Rendering();
-  frame.screen = {static_cast<float>(engine.App().ScreenWidth()), static_cast<float>(engine.App().ScreenHeight())};
+void FrameGatherer::Gather(World& world, FrameView& frame) {
+  const ServiceRegistry& services = world.Services();
+  RenderScene& scene = services.Get<RenderScene>();
+  frame.screen = services.Get<Screen>().Size();
   frame.pointLights.clear();
   frame.instances.clear();
   frame.opaque.clear();
@@ -67,7 +72,7 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
   keys_.clear();
   models_.clear();
 
-  const Camera* camera = Camera::Main(engine.GetWorld());
+  const Camera* camera = Camera::Main(world);
   frame.hasCamera = camera != nullptr;
   if (camera) {
     const Transform& transform = camera->OwnerTransform();
@@ -81,7 +86,7 @@ void FrameGatherer::Gather(Engine& engine, FrameView& frame) {
         glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), camera->Aspect(), camera->nearClip, camera->farClip);
   }
 
-  const Material& sky = engine.Materials().Get(scene.Sky());
+  const Material& sky = services.Get<MaterialLibrary>().Get(scene.Sky());
   frame.sky = scene.Sky().IsEmpty() || sky.shader != MaterialShader::Sky ? nullptr : &sky;
 
   // The sun is the first live directional light; point lights are kept nearest first.

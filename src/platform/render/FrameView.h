@@ -9,7 +9,7 @@
 
 namespace rubble {
 
-class Engine;
+class World;
 class ParticleSystem;
 struct MeshData;
 
@@ -76,7 +76,7 @@ struct FrameView {
 /// grouped into instanced batches, and the live particle systems.
 class FrameGatherer {
 public:
-  void Gather(Engine& engine, FrameView& frame);
+  void Gather(World& world, FrameView& frame);
 
 private:
   // What sorts renderers into batches; the matrices stay put in models_ while keys move.

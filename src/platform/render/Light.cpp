@@ -1,6 +1,6 @@
 #include "platform/render/Light.h"
 
-#include "platform/app/Engine.h"
+#include "platform/render/RenderScene.h"
 #include "platform/core/FieldTypes.h"
 
 namespace rubble {
@@ -13,8 +13,8 @@ RUBBLE_REGISTER(Light, type) {
       .Field("shadows", &Light::shadows);
 }
 
-void Light::OnEnable() { GetEngine().Rendering().Add(*this); }
+void Light::OnEnable() { Service<RenderScene>().Add(*this); }
 
-void Light::OnDisable() { GetEngine().Rendering().Remove(*this); }
+void Light::OnDisable() { Service<RenderScene>().Remove(*this); }
 
 }  // namespace rubble

@@ -2,7 +2,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/app/Engine.h"
+#include "platform/assets/MaterialLibrary.h"
+#include "platform/assets/MeshLibrary.h"
+#include "platform/core/DebugLog.h"
+#include "platform/render/RenderScene.h"
 #include "platform/assets/Mesh.h"
 
 namespace rubble {
@@ -14,15 +17,15 @@ RUBBLE_REGISTER(MeshRenderer, type) {
       .Field("castShadows", &MeshRenderer::castShadows);
 }
 
-void MeshRenderer::OnEnable() { GetEngine().Rendering().Add(*this); }
+void MeshRenderer::OnEnable() { Service<RenderScene>().Add(*this); }
 
-void MeshRenderer::OnDisable() { GetEngine().Rendering().Remove(*this); }
+void MeshRenderer::OnDisable() { Service<RenderScene>().Remove(*this); }
 
 const MeshData* MeshRenderer::ResolvedMesh() {
   // Names rarely change, so the lookup is redone only when one does.
   if (meshResolved_ && resolvedMeshName_ == mesh) return resolvedMesh_;
   std::string error;
-  resolvedMesh_ = GetEngine().Meshes().Find(mesh, &error);
+  resolvedMesh_ = Service<MeshLibrary>().Find(mesh, &error);
   if (!resolvedMesh_) Log().Error("MeshRenderer on \"" + Owner().Path() + "\": " + error);
   if (resolvedMesh_) {
     glm::vec3 low, high;
@@ -37,7 +40,7 @@ const MeshData* MeshRenderer::ResolvedMesh() {
 
 const Material& MeshRenderer::ResolvedMaterial() {
   if (!resolvedMaterial_ || resolvedMaterialName_ != material.Name()) {
-    resolvedMaterial_ = &GetEngine().Materials().Get(material);
+    resolvedMaterial_ = &Service<MaterialLibrary>().Get(material);
     resolvedMaterialName_ = material.Name();
   }
   return *resolvedMaterial_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Engine.h"
+#include "platform/render/RenderScene.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/SceneObject.h"
 
@@ -43,7 +43,7 @@ RUBBLE_REGISTER(ParticleSystem, type) {
 }
 
 void ParticleSystem::OnEnable() {
-  GetEngine().Rendering().Add(*this);
+  Service<RenderScene>().Add(*this);
   random_ = Random(static_cast<uint64_t>(seed) * 2654435761u + GetHandle().index);
   // Reserved once, so emitting never allocates during play.
   particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
@@ -51,7 +51,7 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
-  GetEngine().Rendering().Remove(*this);
+  Service<RenderScene>().Remove(*this);
   Clear();
   playing_ = false;
 }

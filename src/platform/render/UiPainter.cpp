@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/assets/Font.h"
 #include "platform/assets/TextLayout.h"
 #include "platform/core/DebugLog.h"
@@ -72,13 +74,13 @@ const Font* UiPainter::FontFor(bool bold) {
   return bold && bold_ ? bold_.get() : regular_.get();
 }
 
-void UiPainter::Paint(Engine& engine, UiDrawList& list) {
+void UiPainter::Paint(World& world, UiDrawList& list) {
   list.Clear();
   atlas_.BeginFrame();
-  pressed_ = NearestSelectable(engine.Ui().PressedObject());
-  const AppShell& app = engine.App();
-  const PixelRect screen{{0, 0}, {static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())}};
-  for (const Canvas* canvas : engine.Ui().CanvasesInDrawOrder())
+  const UiSystem& ui = world.Services().Get<UiSystem>();
+  pressed_ = NearestSelectable(ui.PressedObject());
+  const PixelRect screen{{0, 0}, world.Services().Get<Screen>().Size()};
+  for (const Canvas* canvas : ui.CanvasesInDrawOrder())
     PaintBelow(canvas->Owner(), screen, canvas->ScaleFactor(), Style{}, list);
 }
 

@@ -17,7 +17,7 @@
 namespace rubble {
 
 class DebugLog;
-class Engine;
+class World;
 class Font;
 class Image;
 class SceneObject;
@@ -42,7 +42,7 @@ public:
   UiPainter& operator=(const UiPainter&) = delete;
 
   /// Clears `list` and fills it with the user interface of `engine`'s running scene.
-  void Paint(Engine& engine, UiDrawList& list);
+  void Paint(World& world, UiDrawList& list);
   /// Adds a small dark panel with `lines` of text in the top-left corner of a screen `screen`
   /// pixels big, sized to the text.
   void PaintPanel(const std::vector<std::string>& lines, glm::vec2 screen, UiDrawList& list);

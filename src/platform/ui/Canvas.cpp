@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/core/SceneObject.h"
 
@@ -23,8 +24,7 @@ Canvas* Canvas::RootOf(const SceneObject& object) {
 }
 
 glm::vec2 Canvas::ScreenSize() const {
-  const AppShell& app = GetEngine().App();
-  return {static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())};
+  return Service<Screen>().Size();
 }
 
 float Canvas::ScaleFactor() const {
@@ -36,8 +36,8 @@ float Canvas::ScaleFactor() const {
   return std::exp2(std::lerp(byWidth, byHeight, std::clamp(matchWidthOrHeight, 0.0f, 1.0f)));
 }
 
-void Canvas::OnEnable() { GetEngine().Ui().AddCanvas(*this); }
+void Canvas::OnEnable() { Service<UiSystem>().AddCanvas(*this); }
 
-void Canvas::OnDisable() { GetEngine().Ui().RemoveCanvas(*this); }
+void Canvas::OnDisable() { Service<UiSystem>().RemoveCanvas(*this); }
 
 }  // namespace rubble

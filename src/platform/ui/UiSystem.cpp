@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/app/AppShell.h"
 #include "platform/core/CallbackBoundary.h"
+#include "platform/core/Screen.h"
 #include "platform/input/PointerInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -53,7 +53,7 @@ void NotifyDragged(const Ref<Component>& target, const char* callback, Call&& ca
 
 }  // namespace
 
-UiSystem::UiSystem(PointerInput& input, AppShell& app) : input_(input), app_(app) {}
+UiSystem::UiSystem(PointerInput& input, const Screen& screen) : input_(input), screen_(screen) {}
 
 void UiSystem::AddCanvas(Canvas& canvas) { canvases_.push_back(&canvas); }
 
@@ -83,7 +83,7 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
 }
 
 SceneObject* UiSystem::HitTest(glm::vec2 point) {
-  const PixelRect screen{{0, 0}, {static_cast<float>(app_.ScreenWidth()), static_cast<float>(app_.ScreenHeight())}};
+  const PixelRect screen{{0, 0}, screen_.Size()};
   if (!screen.Contains(point)) return nullptr;
   for (Canvas* canvas : CanvasesTopmostFirst())
     if (SceneObject* hit = HitBelow(canvas->Owner(), screen, canvas->ScaleFactor(), point)) return hit;

@@ -4,17 +4,17 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/app/EngineService.h"
+#include "platform/core/EngineService.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/PixelRect.h"
 
 namespace rubble {
 
-class AppShell;
 class Button;
 class Canvas;
 class PointerInput;
+class Screen;
 struct PointerEvent;
 
 /// The user interface's logic: canvases laid out on the screen, hit-testing topmost first, and
@@ -30,8 +30,8 @@ struct PointerEvent;
 /// PointerInput as usual, so code that looks at the pointer sees it too.
 class UiSystem final : public EngineService {
 public:
-  /// Reads the pointer from `input` and the screen's size from `app`.
-  UiSystem(PointerInput& input, AppShell& app);
+  /// Reads the pointer from `input` and the screen's size from `screen`.
+  UiSystem(PointerInput& input, const Screen& screen);
 
   void BeforeUpdate() override;
 
@@ -56,7 +56,7 @@ private:
   SceneObject* HitBelow(SceneObject& object, const PixelRect& parentRect, float scale, glm::vec2 point) const;
 
   PointerInput& input_;
-  AppShell& app_;
+  const Screen& screen_;
   std::vector<Canvas*> canvases_;
   Ref<SceneObject> pressed_;
   Ref<SceneObject> hooked_;  // the object whose behaviours got OnPointerDown

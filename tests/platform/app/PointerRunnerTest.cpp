@@ -23,7 +23,7 @@ class PressWatcher : public Behaviour {
   RUBBLE_COMPONENT(PressWatcher)
 public:
   void Update() override {
-    const PointerInput& input = GetEngine().Input();
+    const PointerInput& input = Service<PointerInput>();
     if (input.WentDown()) Note("down", input.Position());
     if (input.WentUp()) Note("up", input.Position());
   }

@@ -22,8 +22,8 @@ class RunnerProbe : public Behaviour {
 public:
   void Poke() { target->SetName("poked"); }  // throws while `target` is empty
   void Say(const std::string& text) { Log().StdOut(text); }
-  void Open(const std::string& url) { GetEngine().App().OpenUrl(url); }
-  void Leave() { GetEngine().App().Quit(); }
+  void Open(const std::string& url) { Service<AppShell>().OpenUrl(url); }
+  void Leave() { Service<AppShell>().Quit(); }
 
   Ref<SceneObject> target;
 };

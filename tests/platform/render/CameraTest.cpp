@@ -58,7 +58,7 @@ TEST_F(CameraTest, WorldToScreenPointUndoesScreenPointToRayOnAnyScreen) {
     glm::vec3 position, euler;
   } poses[] = {{{0, 0, 0}, {0, 0, 0}}, {{3, 4, -5}, {20, -35, 10}}};
   for (const glm::ivec2 screen : screens) {
-    engine.App().SetScreenSize(screen.x, screen.y);
+    engine.GetScreen().SetSize(screen.x, screen.y);
     const glm::vec2 size = screen;
     for (const auto& pose : poses) {
       Camera& camera = MakeCamera("Camera", pose.position, pose.euler);

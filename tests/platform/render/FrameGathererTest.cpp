@@ -37,7 +37,7 @@ protected:
   }
   FrameView Gather() {
     FrameView frame;
-    gatherer.Gather(engine, frame);
+    gatherer.Gather(engine.GetWorld(), frame);
     return frame;
   }
   FrameGatherer gatherer;

@@ -13,7 +13,7 @@ constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 class UiPainterTest : public UiTest {
 protected:
-  void Paint() { painter.Paint(engine, list); }
+  void Paint() { painter.Paint(engine.GetWorld(), list); }
   std::size_t Quads() const { return list.QuadCount(); }
   const UiVertex& Corner(std::size_t quad, int corner) const { return list.Vertices()[quad * 4 + static_cast<std::size_t>(corner)]; }
   glm::vec2 Min(std::size_t quad) const { return Corner(quad, 0).position; }
@@ -233,8 +233,8 @@ TEST_F(UiPainterTest, WithoutAFontTextsAreLeftOutAndThatIsSaidOnce) {
   UiPainter fontless(engine.Sprites(), "/no/such/font.ttf", engine.Log());
   SceneObject& canvas = MakeCanvas("Canvas");
   AddText(MakeBox("Label", canvas, {0, 0}, {200, 50}), "Text", 20);
-  fontless.Paint(engine, list);
-  fontless.Paint(engine, list);
+  fontless.Paint(engine.GetWorld(), list);
+  fontless.Paint(engine.GetWorld(), list);
   EXPECT_EQ(Quads(), 1u) << "the image still is";
   EXPECT_FALSE(fontless.HasFont());
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);

@@ -58,7 +58,7 @@ TEST_F(RectLayoutTest, RectanglesFollowTheirAnchorsAndPivotOnScreensOfTwoSizes) 
       {&badge, {{10, 10}, {20, 20}}, {{5, 5}, {10, 10}}},
   };
   for (const bool large : {true, false}) {
-    engine.App().SetScreenSize(large ? 1600 : 800, large ? 1200 : 300);
+    engine.GetScreen().SetSize(large ? 1600 : 800, large ? 1200 : 300);
     for (const auto& each : cases) {
       const PixelRect expected = large ? each.large : each.small;
       const auto rect = RectTransform::ScreenRectOf(*each.object);
@@ -85,7 +85,7 @@ TEST_F(RectLayoutTest, TheCanvasScalesByWidthByHeightOrGeometricallyBetween) {
       {{3200, 150}, 0.5f, 1},     {{800, 300}, 7, 0.5f},  // out of range counts as 1
   };
   for (const auto& each : cases) {
-    engine.App().SetScreenSize(each.screen.x, each.screen.y);
+    engine.GetScreen().SetSize(each.screen.x, each.screen.y);
     canvas.matchWidthOrHeight = each.match;
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), each.scale)
         << each.screen.x << "x" << each.screen.y << " match " << each.match;

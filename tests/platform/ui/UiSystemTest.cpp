@@ -19,7 +19,7 @@ public:
   void OnPointerDown(const PointerEvent& event) override { Note("Down", event); }
   void OnPointerUp(const PointerEvent& event) override { Note("Up", event); }
   void Update() override {
-    if (watchPresses && GetEngine().Input().WentDown()) Journal().push_back(label + ".UpdateSawPress");
+    if (watchPresses && Service<PointerInput>().WentDown()) Journal().push_back(label + ".UpdateSawPress");
   }
 
   std::string label = "probe";

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/app/Engine.h"
+#include "platform/assets/SpriteLibrary.h"
+#include "platform/core/World.h"
 #include "platform/core/DebugLog.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/UiShaders.h"
@@ -16,8 +17,8 @@ constexpr GLint kMipLevels = 2;
 
 }  // namespace
 
-UiRenderer::UiRenderer(const Api& gl, Engine& engine)
-    : gl_(gl), engine_(engine), painter_(engine.Sprites(), engine.Settings().fontFile, engine.Log()) {}
+UiRenderer::UiRenderer(const Api& gl, World& world, const std::filesystem::path& fontFile)
+    : gl_(gl), world_(world), painter_(world.Services().Get<SpriteLibrary>(), fontFile, world.Log()) {}
 
 UiRenderer::~UiRenderer() {
   for (const PageTexture& page : pages_)
@@ -59,7 +60,7 @@ void UiRenderer::CountFrame() {
 }
 
 void UiRenderer::Render(glm::ivec2 drawable, const RenderStats* meter) {
-  painter_.Paint(engine_, list_);
+  painter_.Paint(world_, list_);
   if (meter) {
     const DrawCounts draws{meter->drawCalls, meter->shadowDrawCalls, static_cast<int>(list_.Batches().size())};
     painter_.PaintPanel(meter_.Lines(draws), glm::vec2(drawable), list_);

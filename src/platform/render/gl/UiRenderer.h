@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,7 +16,7 @@
 
 namespace rubble {
 class DebugLog;
-class Engine;
+class World;
 }  // namespace rubble
 
 namespace rubble::gl {
@@ -27,8 +28,8 @@ struct RenderStats;
 /// same atlas page; and, when asked, the frame meter's panel over it.
 class UiRenderer {
 public:
-  /// Sprites from `engine`'s content, fonts as its settings' fontFile says.
-  UiRenderer(const Api& gl, Engine& engine);
+  /// Sprites from `world`'s content, text in the font `fontFile` (empty: the default font).
+  UiRenderer(const Api& gl, World& world, const std::filesystem::path& fontFile);
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
@@ -51,7 +52,7 @@ private:
   void Draw(glm::ivec2 drawable);
 
   const Api& gl_;
-  Engine& engine_;
+  World& world_;
   UiPainter painter_;
   UiDrawList list_;
   FrameMeter meter_;
