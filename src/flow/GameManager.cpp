@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,28 @@ RUBBLE_REGISTER(GameManager, type) {
       .Op("SoundOff", &GameManager::SoundOff)
       .Op("ExitGame", &GameManager::ExitGame)
       .Op("OpenWreckhall", &GameManager::OpenWreckhall)
+      .Op("SelectBtnPanel", &GameManager::SelectBtnPanel)
+      .Op("ShowBtnPanel", &GameManager::ShowBtnPanel)
+      .Op("ShowUpperPanel", &GameManager::ShowUpperPanel)
+      .Op("DisableAllGameplayBtns", &GameManager::DisableAllGameplayBtns)
+      .Op("EnableAllGameplayBtns", &GameManager::EnableAllGameplayBtns)
+      .Op("EnableAttack9Objects", &GameManager::EnableAttack9Objects)
+      .Op("DisableAttack9Objects", &GameManager::DisableAttack9Objects)
+      .Op("EnableAttack14Objects", &GameManager::EnableAttack14Objects)
+      .Op("Category1Attack1", &GameManager::Category1Attack1)
+      .Op("Category1Attack2", &GameManager::Category1Attack2)
+      .Op("Category1Attack3", &GameManager::Category1Attack3)
+      .Op("Category1Attack4", &GameManager::Category1Attack4)
+      .Op("Category2Attack1", &GameManager::Category2Attack1)
+      .Op("Category2Attack2", &GameManager::Category2Attack2)
+      .Op("Category2Attack4", &GameManager::Category2Attack4)
+      .Op("Category2Attack5", &GameManager::Category2Attack5)
+      .Op("Category3Attack1", &GameManager::Category3Attack1)
+      .Op("Category3Attack2", &GameManager::Category3Attack2)
+      .Op("Category3Attack4", &GameManager::Category3Attack4)
+      .Op("Category3Attack5", &GameManager::Category3Attack5)
+      .Op("Category3Attack6", &GameManager::Category3Attack6)
+      .Op("Category3Attack8", &GameManager::Category3Attack8)
       .Op("Category1MassiveAttack5", &GameManager::Category1MassiveAttack5);
 }
 
@@ -205,6 +228,112 @@ void GameManager::OpenWreckhall() {
   const std::string url = config.Get("storeHost") + "/store/apps/details?id=" +
                           PercentEncoded(config.Get("companionAppId")) + "&hl=en&gl=US";
   Service<AppShell>().OpenUrl(url);
+}
+
+void GameManager::SelectBtnPanel(int32_t num) {
+  // Checked before anything changes, so a wrong binding leaves the panels as they were.
+  if (num < 1 || static_cast<std::size_t>(num) > btnPanel.size())
+    throw std::out_of_range("there is no category panel " + std::to_string(num) + " of " +
+                            std::to_string(btnPanel.size()));
+  if (iconsForPanel.size() < btnPanel.size())
+    throw std::out_of_range("iconsForPanel has fewer entries than btnPanel");
+  SoundManager::instance->Click();
+  for (std::size_t i = 0; i < btnPanel.size(); ++i) {
+    btnPanel[i]->SetActive(false);
+    iconsForPanel[i]->SetActive(false);
+  }
+  threeBtnPanel->SetActive(false);
+  btnPanel[num - 1]->SetActive(true);
+  iconsForPanel[num - 1]->SetActive(true);
+}
+
+void GameManager::ShowBtnPanel() {
+  SoundManager::instance->Click();
+  threeBtnPanel->SetActive(true);
+}
+
+void GameManager::ShowUpperPanel() {
+  SoundManager::instance->Click();
+  if (upperPanelActive) {
+    upperPanelActive = false;
+    upperPanel->SetActive(false);
+    upperIcon2->sprite = pentagonBlueSprite;
+  } else {
+    upperPanelActive = true;
+    upperPanel->SetActive(true);
+    upperIcon2->sprite = pentagonRedSprite;
+  }
+}
+
+void GameManager::DisableAllGameplayBtns() {
+  SoundManager::instance->Click();
+  gameplayUi->SetActive(false);
+  eyeIcon->SetActive(true);
+}
+
+void GameManager::EnableAllGameplayBtns() {
+  SoundManager::instance->Click();
+  gameplayUi->SetActive(true);
+  eyeIcon->SetActive(false);
+}
+
+void GameManager::EnableAttack9Objects() {
+  SoundManager::instance->Click();
+  gameplayBtns->SetActive(false);
+  for (const Ref<SceneObject>& object : attack9Objs) object->SetActive(true);
+}
+
+void GameManager::DisableAttack9Objects() {
+  SoundManager::instance->Click();
+  isUfoEnabled = false;
+  mousePosition->attack9Selected = false;
+  gameplayBtns->SetActive(true);
+  for (const Ref<SceneObject>& object : attack9Objs) object->SetActive(false);
+}
+
+void GameManager::EnableAttack14Objects() { SoundManager::instance->Click(); }
+
+void GameManager::SelectAttack(void (MousePosition::*select)()) {
+  SoundManager::instance->Click();
+  // The targeting handles taps only while its object is active; the first attack wakes it.
+  mousePosition->Owner().SetActive(true);
+  (*mousePosition.*select)();
+}
+
+void GameManager::Category1Attack1() { SelectAttack(&MousePosition::Attack1Selected); }
+void GameManager::Category1Attack2() { SelectAttack(&MousePosition::Attack2Selected); }
+void GameManager::Category1Attack3() { SelectAttack(&MousePosition::Attack3Selected); }
+void GameManager::Category1Attack4() { SelectAttack(&MousePosition::Attack4Selected); }
+void GameManager::Category2Attack1() { SelectAttack(&MousePosition::Attack6Selected); }
+void GameManager::Category2Attack2() { SelectAttack(&MousePosition::Attack7Selected); }
+
+void GameManager::Category2Attack4() {
+  SelectAttack(&MousePosition::Attack9Selected);
+  EnableAttack9Objects();
+  // After the selection, which clears it.
+  isUfoEnabled = true;
+}
+
+void GameManager::Category2Attack5() { SelectAttack(&MousePosition::Attack10Selected); }
+void GameManager::Category3Attack1() { SelectAttack(&MousePosition::Attack11Selected); }
+void GameManager::Category3Attack2() { SelectAttack(&MousePosition::Attack12Selected); }
+
+void GameManager::Category3Attack4() {
+  SelectAttack(&MousePosition::Attack14Selected);
+  EnableAttack14Objects();
+  isUfoEnabled = true;
+}
+
+void GameManager::Category3Attack5() { SelectAttack(&MousePosition::Attack15Selected); }
+
+void GameManager::Category3Attack6() {
+  SelectAttack(&MousePosition::Attack16Selected);
+  isNotDestroyAble = true;
+}
+
+void GameManager::Category3Attack8() {
+  SelectAttack(&MousePosition::Attack18Selected);
+  isNotDestroyAble = true;
 }
 
 void GameManager::Category1MassiveAttack5() {

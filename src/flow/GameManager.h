@@ -58,6 +58,43 @@ public:
   /// Opens the companion app's page in the store.
   void OpenWreckhall();
 
+  /// Shows category panel `num` (1 to 3) with its marker icon, hiding the others and the
+  /// category buttons.
+  void SelectBtnPanel(int32_t num);
+  /// Brings the category buttons back over the open category panel.
+  void ShowBtnPanel();
+  /// Opens the upper panel when it is closed and closes it when it is open; the toggle's icon
+  /// is red while it is open and blue while it is closed.
+  void ShowUpperPanel();
+  /// Hides the whole gameplay screen to watch the destruction; the eye button brings it back.
+  void DisableAllGameplayBtns();
+  void EnableAllGameplayBtns();
+  /// Attack 9's mode: its own controls in place of the gameplay buttons, and back.
+  void EnableAttack9Objects();
+  void DisableAttack9Objects();
+  /// The laser's button has nothing of its own to show: only its click.
+  void EnableAttack14Objects();
+
+  /// The plain attack buttons: each clicks, wakes the targeting and selects its attack
+  /// (CategoryCAttackM is attack M of category 1, 5 + M of category 2, 10 + M of category 3).
+  void Category1Attack1();
+  void Category1Attack2();
+  void Category1Attack3();
+  void Category1Attack4();
+  void Category2Attack1();
+  void Category2Attack2();
+  /// Also enters attack 9's mode.
+  void Category2Attack4();
+  void Category2Attack5();
+  void Category3Attack1();
+  void Category3Attack2();
+  /// Also lets the laser's strikes leave what they hit in place, answered by explosions.
+  void Category3Attack4();
+  void Category3Attack5();
+  /// Attacks 16 and 18 also keep their striking objects alive until their follow-ups end.
+  void Category3Attack6();
+  void Category3Attack8();
+
   /// The massive attack's blast over the whole scene: its effects, the nuke sound and the
   /// upper collider at once, then 2.5 s of game time later the collider again and the fire.
   /// Each call starts one more blast; nothing guards against a second.
@@ -135,6 +172,8 @@ public:
   Ref<SceneObject> adsCountdown;
 
 private:
+  // The common start of every attack button: the click, the targeting woken, the selection.
+  void SelectAttack(void (MousePosition::*select)());
   // The second half of the blast, 2.5 s after it.
   Routine CallInvokeFunction1();
   /// Applies the stored sound preference to the master volume and the sound buttons.
