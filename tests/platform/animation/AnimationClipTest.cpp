@@ -63,7 +63,8 @@ TEST(AnimationClipTest, RotationsAreWrittenInDegreesAndSlerpedTheShortWay) {
   const AnimationClip clip = Clip(R"({"format": "rubble-animation", "version": 1, "tracks": [
       {"path": "a", "property": "rotation", "keys": [[0, 0, 0, 0], [1, 0, 90, 0]]},
       {"path": "b", "property": "rotation", "keys": [[0, 0, 170, 0], [1, 0, -170, 0]]},
-      {"path": "c", "property": "rotation", "interpolation": "curve", "keys": [[0, 0, 0, -10], [1, 0, 0, 10], [2, 0, 0, -10]]}]})");
+      {"path": "c", "property": "rotation", "interpolation": "curve", "keys": [[0, 0, 0, -10], [1, 0, 0, 10], [2, 0, 0, -10]]},
+      {"path": "d", "property": "rotation", "interpolation": "curve", "keys": [[0, 0, 170, 0], [1, 0, -170, 0]]}]})");
   const AnimationTrack& quarter = clip.tracks[0];
   EXPECT_LT(Degrees(quarter.RotationAt(0.5f), EulerDegrees({0, 45, 0})), 0.01f) << "slerp turns at an even rate";
   EXPECT_LT(Degrees(quarter.RotationAt(0.25f), EulerDegrees({0, 22.5f, 0})), 0.01f);
@@ -75,6 +76,8 @@ TEST(AnimationClipTest, RotationsAreWrittenInDegreesAndSlerpedTheShortWay) {
   EXPECT_LT(Degrees(sway.RotationAt(1), EulerDegrees({0, 0, 10})), 0.01f) << "a curve passes through its keys";
   EXPECT_LT(Degrees(sway.RotationAt(0.5f), EulerDegrees({0, 0, 0})), 0.05f) << "eased evenly between the turns";
   EXPECT_NEAR(glm::length(sway.RotationAt(0.3f)), 1, 1e-5f);
+  EXPECT_LT(Degrees(clip.tracks[3].RotationAt(0.5f), EulerDegrees({0, 180, 0})), 0.01f)
+      << "a curve takes the short way too";
 }
 
 TEST(AnimationClipTest, ALoopingClipWrapsAndAnyOtherHoldsItsEnd) {
