@@ -15,6 +15,7 @@ Engine::Engine(EngineSettings settings)
       materials_(scenes_.Content(), log_),
       sprites_(scenes_.Content(), log_),
       meshes_(scenes_.Content()),
+      animations_(scenes_.Content(), log_),
       input_(log_),
       ui_(input_, screen_) {
   config_.Load(scenes_.Content(), settings_.userConfigFile, log_);

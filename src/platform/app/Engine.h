@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/animation/AnimationLibrary.h"
 #include "platform/app/AppConfig.h"
 #include "platform/app/AppShell.h"
 #include "platform/assets/MaterialLibrary.h"
@@ -77,6 +78,8 @@ public:
   /// The sprites of the content, read when first drawn: one store for the UI and textures.
   SpriteLibrary& Sprites() { return sprites_; }
   MeshLibrary& Meshes() { return meshes_; }
+  /// The animation clips of the content, read when first played.
+  AnimationLibrary& Animations() { return animations_; }
   RenderScene& Rendering() { return rendering_; }
   const EngineSettings& Settings() const { return settings_; }
 
@@ -108,6 +111,7 @@ private:
   MaterialLibrary materials_;
   SpriteLibrary sprites_;
   MeshLibrary meshes_;
+  AnimationLibrary animations_;
   RenderScene rendering_;
   PointerInput input_;
   PhysicsWorld physics_;

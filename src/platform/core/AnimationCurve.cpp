@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Hermite.h"
+
 namespace rubble {
 
 AnimationCurve::AnimationCurve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
@@ -23,15 +25,7 @@ float AnimationCurve::Evaluate(float time) const {
   const CurveKey& b = *next;
   const float span = b.time - a.time;
   if (span <= 0) return b.value;
-  const float s = (time - a.time) / span;
-  const float s2 = s * s;
-  const float s3 = s2 * s;
-  // Hermite basis; the tangents are slopes per unit of time, so they scale with the span.
-  const float h00 = 2 * s3 - 3 * s2 + 1;
-  const float h10 = s3 - 2 * s2 + s;
-  const float h01 = -2 * s3 + 3 * s2;
-  const float h11 = s3 - s2;
-  return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
+  return Hermite(a.value, a.outTangent, b.value, b.inTangent, span, (time - a.time) / span);
 }
 
 }  // namespace rubble
