@@ -2,7 +2,6 @@
 
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationLibrary.h"
-#include "platform/app/Engine.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/core/GameClock.h"
@@ -17,7 +16,7 @@ RUBBLE_REGISTER(Animator, type) {
       .Op("Play", &Animator::Play);
 }
 
-void Animator::Awake() { library_ = &GetEngine().Animations(); }
+void Animator::Awake() { library_ = &Service<AnimationLibrary>(); }
 
 void Animator::OnEnable() { Play(); }
 

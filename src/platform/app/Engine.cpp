@@ -45,6 +45,7 @@ void Engine::RegisterServices() {
   services.Add(materials_);
   services.Add(sprites_);
   services.Add(meshes_);
+  services.Add(animations_);
   services.Add(rendering_);
   services.Add(input_);
   services.Add(physics_);
