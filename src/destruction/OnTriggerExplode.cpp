@@ -49,7 +49,7 @@ void OnTriggerExplode::OnCollisionEnter(const Collision& collision) {
   if (takeColAfterTime) return;
   if (!collision.object || !collision.object->CompareTag("break") || oneTimeusage2) return;
   if (hasParent) {
-    parent->canLerp = false;
+    if (!MoverRemoved()) parent->canLerp = false;
     SceneObject& broken = *breakablePlane;
     broken.transform.Detach();
     broken.SetActive(true);
@@ -76,10 +76,13 @@ Routine OnTriggerExplode::EndAfterImpact() {
     Owner().SetActive(false);
     co_return;
   }
-  // Up to three impacts each end the attack; the first end removes the mover, and the later
-  // ones find their work done. Only a mover that was never set is a fault of the content.
-  if (parent.IsAssigned() && !parent) co_return;
-  Destroy(*parent);
+  if (!MoverRemoved()) Destroy(*parent);
+}
+
+bool OnTriggerExplode::MoverRemoved() const {
+  // Each of up to three impacts ends the attack: the first end removes the mover and the later
+  // impacts find it gone, which is no fault. Only a mover that was never set is one.
+  return parent.IsAssigned() && !parent;
 }
 
 }  // namespace rubble::game

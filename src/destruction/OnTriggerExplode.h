@@ -59,6 +59,8 @@ private:
   // Ends the object's part in the attack 1.5 s after an impact.
   Routine EndAfterImpact();
   void Explode();
+  // The plane's mover was set but is gone, removed by the end of an earlier impact.
+  bool MoverRemoved() const;
 };
 
 }  // namespace rubble::game
