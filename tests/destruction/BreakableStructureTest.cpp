@@ -153,7 +153,7 @@ TYPED_TEST(BreakableStructureTest, TheGameWideFlagsDecideTheStrikingObjectsFate)
     TypeParam& structure = this->Structure({x, 0, 0});
     const std::size_t before = this->Roots("BuildingExplosion").size();
     Ref<SceneObject> rocket = this->Projectile("Rocket", "break", {x, 5, 0}, {0, -25, 0});
-    // The striker's place at the step of the contact: one step after it is fully inside.
+    // Where the striker stood when the contact was heard.
     glm::vec3 contactAt{0, 0, 0};
     while (rocket && !this->Broken(structure) && rocket->transform.Position().y > -10) {
       this->Steps(1);
