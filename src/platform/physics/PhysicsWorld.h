@@ -53,6 +53,11 @@ struct RaycastHit {
 /// body's object when a collider lies below its body), each behaviour through the callback
 /// boundary. A contact begins once per pair of colliders and ends when they part; switching a
 /// collider off, destroying it or deactivating its object drops its contacts without a word.
+/// Callbacks may change the scene while more of the step's contacts wait: one about a collider
+/// that an earlier callback switched off (or whose object or body it deactivated) reaches
+/// neither side, even if it was switched on again; a collider only marked for destruction still
+/// exists until the frame ends, and hears and is heard as before. A collider switched on again
+/// or whose object is reactivated meets what it already overlaps afresh in the next step.
 ///
 /// An explosion pushes every rigid body that is not kinematic and whose solid shape's box lies
 /// within its radius (static colliders, triggers and bodies without a solid collider are left
