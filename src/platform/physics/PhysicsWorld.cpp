@@ -210,7 +210,7 @@ std::size_t PhysicsWorld::AddExplosionForce(float force, const glm::vec3& centre
 
 bool PhysicsWorld::PushAway(RigidBody& body, float force, const glm::vec3& centre, float radius, float upwardsModifier,
                             ForceMode mode) {
-  if (!body.inWorld_ || body.isKinematic_ || body.children_.empty() || !(radius > 0)) return false;
+  if (!body.inWorld_ || body.isKinematic_ || body.children_.empty() || !(radius > 0) || force == 0) return false;
   btRigidBody& bullet = *body.body_;
   // The shape's own box: the broadphase's is grown for contacts and the coming motion.
   btVector3 low, high;

@@ -144,7 +144,7 @@ void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
 
 bool RigidBody::AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier,
                                   ForceMode mode) {
-  if (!registered_ || force == 0) return false;
+  if (!registered_) return false;
   // The blast meets the body's shape, which it has once it is in the simulation.
   physics_->Sync();
   return physics_->PushAway(*this, force, centre, radius, upwardsModifier, mode);
