@@ -22,7 +22,8 @@ public:
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const int flags = object->getUserIndex();
-    if ((flags & kRigidBodyObject) && (flags & kDynamicObject)) found_.push_back(static_cast<RigidBody*>(object->getUserPointer()));
+    if ((flags & kRigidBodyObject) && (flags & kDynamicObject))
+      found_.push_back(static_cast<RigidBody*>(object->getUserPointer()));
     return true;
   }
 
