@@ -12,6 +12,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/DynamicBodyCollector.h"
 #include "platform/physics/PairFilter.h"
 #include "platform/physics/RayHitCollector.h"
 #include "platform/physics/RigidBody.h"
@@ -91,6 +92,7 @@ PhysicsWorld::PhysicsWorld()
   awakeNext_.reserve(1024);
   enters_.reserve(64);
   exits_.reserve(64);
+  blastBodies_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -186,6 +188,54 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
   hit.collider = collider;
   hit.rigidBody = collider->body_;
   hit.transform = collider->body_ ? &collider->body_->OwnerTransform() : &collider->OwnerTransform();
+  return true;
+}
+
+std::size_t PhysicsWorld::AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier,
+                                            ForceMode mode) {
+  Sync();
+  if (!(radius > 0) || force == 0) return 0;
+  // One broadphase query for the sphere's box; the bodies it meets are pushed after it, so
+  // that nothing changes under the walk.
+  blastBodies_.clear();
+  DynamicBodyCollector collector(blastBodies_);
+  const btVector3 reach(radius, radius, radius);
+  broadphase_->aabbTest(ToBullet(centre) - reach, ToBullet(centre) + reach, collector);
+  std::size_t pushed = 0;
+  for (RigidBody* body : blastBodies_)
+    if (PushAway(*body, force, centre, radius, upwardsModifier, mode)) ++pushed;
+  blastBodies_.clear();
+  return pushed;
+}
+
+bool PhysicsWorld::PushAway(RigidBody& body, float force, const glm::vec3& centre, float radius, float upwardsModifier,
+                            ForceMode mode) {
+  if (!body.inWorld_ || body.isKinematic_ || body.children_.empty() || !(radius > 0) || force == 0) return false;
+  btRigidBody& bullet = *body.body_;
+  // The shape's own box: the broadphase's is grown for contacts and the coming motion.
+  btVector3 low, high;
+  bullet.getCollisionShape()->getAabb(bullet.getWorldTransform(), low, high);
+  const glm::vec3 nearest = glm::clamp(centre, ToGlm(low), ToGlm(high));
+  const float distance = glm::length(nearest - centre);
+  if (!(distance < radius)) return false;
+  const float magnitude = force * (1 - distance / radius);
+
+  const glm::vec3 centreOfMass = ToGlm(bullet.getCenterOfMassPosition());
+  const glm::vec3 away = centreOfMass - (centre - glm::vec3(0, upwardsModifier, 0));
+  const float length = glm::length(away);
+  const glm::vec3 direction = length > 1e-6f ? away / length : glm::vec3(0, 1, 0);
+  const btVector3 push = ToBullet(direction * magnitude);
+  const btVector3 arm = ToBullet(nearest - centreOfMass);
+  switch (mode) {
+    case ForceMode::Force: bullet.applyForce(push, arm); break;
+    case ForceMode::Acceleration: bullet.applyForce(push * body.mass_, arm); break;
+    case ForceMode::Impulse: bullet.applyImpulse(push, arm); break;
+    case ForceMode::VelocityChange: bullet.applyImpulse(push * body.mass_, arm); break;
+  }
+  bullet.activate(true);
+  body.isSleeping_ = false;
+  body.velocity_ = ToGlm(bullet.getLinearVelocity());
+  body.angularVelocity_ = ToGlm(bullet.getAngularVelocity());
   return true;
 }
 

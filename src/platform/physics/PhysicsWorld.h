@@ -11,6 +11,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Ray.h"
 #include "platform/physics/ContactPairTable.h"
+#include "platform/physics/ForceMode.h"
 
 class btCollisionDispatcher;
 class btCollisionObject;
@@ -52,6 +53,20 @@ struct RaycastHit {
 /// body's object when a collider lies below its body), each behaviour through the callback
 /// boundary. A contact begins once per pair of colliders and ends when they part; switching a
 /// collider off, destroying it or deactivating its object drops its contacts without a word.
+/// Callbacks may change the scene while more of the step's contacts wait: one about a collider
+/// that an earlier callback switched off (or whose object or body it deactivated) reaches
+/// neither side, even if it was switched on again; a collider only marked for destruction still
+/// exists until the frame ends, and hears and is heard as before. A collider switched on again
+/// or whose object is reactivated meets what it already overlaps afresh in the next step.
+///
+/// An explosion pushes every rigid body that is not kinematic and whose solid shape's box lies
+/// within its radius (static colliders, triggers and bodies without a solid collider are left
+/// alone), once however many colliders the body has, waking it if it rests. The push is the
+/// force at the centre falling off linearly to nothing at the radius, by the distance from the
+/// centre to the nearest point of the body's box: a body the blast goes off inside gets all of
+/// it. It points from a point `upwardsModifier` below the centre to the body's centre of mass
+/// (straight up for a body at that point), so positive values throw the pieces upwards, and it
+/// acts at the nearest point of the box, which sets them tumbling.
 class PhysicsWorld final : public EngineService {
 public:
   PhysicsWorld();
@@ -64,6 +79,10 @@ public:
 
   /// The closest collider along a ray, triggers included; false when nothing is hit.
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity());
+
+  /// Pushes the dynamic bodies within `radius` of `centre` away from it (see above); how many it pushed.
+  std::size_t AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier = 0,
+                                ForceMode mode = ForceMode::Impulse);
 
   /// Gravity in world units per second squared (default (0, -9.81, 0)).
   glm::vec3 Gravity() const { return gravity_; }
@@ -123,6 +142,9 @@ private:
   /// Takes a collider's own object out of the simulation and lets go of it and its shape.
   void DropObject(Collider& collider);
   void WakeAround(const btCollisionObject& object);
+  /// Pushes one body in the simulation as AddExplosionForce does; whether the blast reached it.
+  bool PushAway(RigidBody& body, float force, const glm::vec3& centre, float radius, float upwardsModifier,
+                ForceMode mode);
 
   // After a step.
   void NoteSleepers();
@@ -152,6 +174,7 @@ private:
   std::vector<Handle> pendingBodies_;
   std::vector<Handle> awake_, awakeNext_;  // bodies written back in the last step, and this one
   std::vector<RigidBody*> kinematics_;
+  std::vector<RigidBody*> blastBodies_;  // the bodies an explosion's query met
   ContactPairTable pairs_;
   std::vector<ContactEvent> enters_, exits_;
   RigidBody* writingBack_ = nullptr;

@@ -142,6 +142,14 @@ void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
   body_->activate(true);
 }
 
+bool RigidBody::AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier,
+                                  ForceMode mode) {
+  if (!registered_) return false;
+  // The blast meets the body's shape, which it has once it is in the simulation.
+  physics_->Sync();
+  return physics_->PushAway(*this, force, centre, radius, upwardsModifier, mode);
+}
+
 glm::vec3 RigidBody::WorldCenterOfMass() const {
   if (body_) return ToGlm(body_->getCenterOfMassPosition());
   return OwnerTransform().Position() + OwnerTransform().Rotation() * massOffset_;

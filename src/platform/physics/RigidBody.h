@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 #include "platform/core/TransformListener.h"
+#include "platform/physics/ForceMode.h"
 
 class btCollisionShape;
 class btRigidBody;
@@ -18,18 +19,6 @@ namespace rubble {
 
 class BodyMotionState;
 class PhysicsWorld;
-
-/// How AddForce applies a vector.
-enum class ForceMode {
-  /// A force in newtons, acting over the next physics step (an impulse of force x step).
-  Force,
-  /// An impulse in newton-seconds, at once.
-  Impulse,
-  /// A change of velocity at once, whatever the mass.
-  VelocityChange,
-  /// An acceleration acting over the next physics step, whatever the mass.
-  Acceleration,
-};
 
 /// Puts its object under the physics: moved by gravity, forces and contacts, its pose written
 /// back to the transform after each step. The colliders on its object and on its descendants
@@ -71,6 +60,9 @@ public:
   void SetAngularVelocity(const glm::vec3& angularVelocity);
   /// Pushes the body through its centre of mass (nothing for a kinematic body).
   void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+  /// Pushes the body as PhysicsWorld::AddExplosionForce would; whether the blast reached it.
+  bool AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier = 0,
+                         ForceMode mode = ForceMode::Impulse);
   /// The centre of mass in world space.
   glm::vec3 WorldCenterOfMass() const;
 

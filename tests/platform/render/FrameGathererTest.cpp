@@ -102,6 +102,36 @@ TEST_F(FrameGathererTest, TheSunIsTheFirstDirectionalLightAndTheNearestPointLigh
   for (const PointLightView& light : frame.pointLights) EXPECT_LT(light.position.z, -20 + 10.0f * 8);
 }
 
+TEST_F(FrameGathererTest, IntensityAndRangeSetByCodeLightTheNextFrame) {
+  Light& sun = MakeLight(LightType::Directional, {});
+  Light& flare = MakeLight(LightType::Point, {0, 5, 0});
+  flare.colour = {1, 0.5f, 0, 1};
+  Frames(1);
+  FrameView frame = Gather();
+  ASSERT_EQ(frame.pointLights.size(), 1u);
+  EXPECT_EQ(frame.pointLights[0].colour, glm::vec3(1, 0.5f, 0));
+  EXPECT_FLOAT_EQ(frame.pointLights[0].range, 10);
+
+  // A blast's flare swells between frames while the sun dims.
+  flare.intensity = 4;
+  flare.range = 25;
+  sun.intensity = 0.5f;
+  Frames(1);
+  frame = Gather();
+  ASSERT_EQ(frame.pointLights.size(), 1u);
+  EXPECT_EQ(frame.pointLights[0].colour, glm::vec3(4, 2, 0));
+  EXPECT_FLOAT_EQ(frame.pointLights[0].range, 25);
+  EXPECT_EQ(frame.sunColour, glm::vec3(0.5f));
+
+  flare.intensity = 0;
+  Frames(1);
+  EXPECT_TRUE(Gather().pointLights.empty()) << "at intensity 0 it lights nothing";
+  flare.intensity = 1;
+  flare.range = 0;
+  Frames(1);
+  EXPECT_TRUE(Gather().pointLights.empty()) << "nor with no reach";
+}
+
 TEST_F(FrameGathererTest, TheSceneSkyComesFromItsEnvironmentAndCanBeSwapped) {
   SceneObject& environment = world.CreateObject("Environment");
   environment.SetActive(false);

@@ -98,6 +98,34 @@ TEST_F(ParticleSystemTest, DeactivationClearsAndReactivationPlaysAgain) {
   EXPECT_EQ(Count(system), 0u);
 }
 
+TEST_F(ParticleSystemTest, PlayStartsTheCycleAndStopLetsTheLivingParticlesFinish) {
+  ParticleSystem& system = MakeSystem();
+  system.playOnAwake = false;
+  system.startLifetime = {0.5f, 0.5f};
+  system.emissionRate = 10;
+  system.bursts = {{0, 5}};
+  system.Owner().SetActive(true);
+  Frames(30);
+  EXPECT_FALSE(system.IsPlaying());
+  EXPECT_EQ(Count(system), 0u);
+
+  system.Play();
+  EXPECT_TRUE(system.IsPlaying());
+  Frames(15);  // a quarter of a second: the burst and two of the rate's
+  EXPECT_EQ(Count(system), 7u);
+  system.Stop();
+  EXPECT_FALSE(system.IsPlaying());
+  EXPECT_TRUE(system.IsAlive());
+  Frames(6);
+  EXPECT_EQ(Count(system), 7u) << "no more are emitted, and none has lived its half second yet";
+  Frames(30);
+  EXPECT_FALSE(system.IsAlive());
+
+  system.Play();
+  Frames(1);
+  EXPECT_EQ(Count(system), 5u) << "played again, from the start of the cycle";
+}
+
 TEST_F(ParticleSystemTest, SizeAndColourFollowTheirCurvesOverALife) {
   ParticleSystem& system = MakeSystem();
   system.startLifetime = {2, 2};
