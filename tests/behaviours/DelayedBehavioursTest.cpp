@@ -9,10 +9,12 @@
 #include "behaviours/OnEnableChangeParentAfterTime.h"
 #include "behaviours/OnEnableDestroyAfterTime.h"
 #include "behaviours/OnEnableDisableAfterTime.h"
+#include "behaviours/OnEnableDisableAnimator.h"
 #include "behaviours/OnEnableDisableFirstTime.h"
 #include "behaviours/OnEnableEnableObjectAfterTime.h"
 #include "behaviours/OnEnableInstantiateObjAfterTime.h"
 #include "behaviours/OnEnableMoveColliderAfterTime.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Operations.h"
@@ -134,6 +136,13 @@ const DelayCase kDelayCases[] = {
        made.particle = &world.CreateObject("Smoke", &holder);
      },
      Detached},
+    {"DisableAnimator", 0.7,
+     [](SceneObject& holder, SceneObject&, World&) {
+       holder.AddComponent<OnEnableDisableAnimator>().anim = &holder.AddComponent<Animator>();
+     },
+     [](const Ref<SceneObject>& holder, const DelayedTest&) {
+       return !holder->GetComponent<Animator>()->IsEnabled() && holder->IsActiveSelf();
+     }},
     {"MoveColliderAfterTime, detached at half its timer", 1,
      [](SceneObject& holder, SceneObject&, World&) { holder.AddComponent<OnEnableMoveColliderAfterTime>().timer = 2; },
      Detached},
