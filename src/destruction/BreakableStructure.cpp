@@ -11,6 +11,7 @@
 #include "flow/GameManager.h"
 #include "platform/controls/CameraShake.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace rubble::game {
@@ -89,6 +90,10 @@ void BreakableStructure<Structure>::OnTriggerEnter(Collider& other) {
   Clone(*self.buildingExplosion, own.Position(), own.Rotation());
   HideIntactModel(self);
   self.pieces->SetActive(true);
+  // The pieces were just switched on: the push reaches them, and whatever else lies loose around.
+  if (blastSpeed > 0)
+    Service<PhysicsWorld>().AddExplosionForce(blastSpeed, own.Position(), blastRadius, blastLift,
+                                              ForceMode::VelocityChange);
   if (self.hasMorePieces) SwapMorePieces(self);
 
   // Last, so that a step that failed above leaves the structure breakable.

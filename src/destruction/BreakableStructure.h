@@ -20,6 +20,14 @@ namespace rubble::game {
 template <class Structure>
 class BreakableStructure : public Behaviour {
 public:
+  /// How hard the break throws the loose pieces around the structure: the speed in metres a
+  /// second given to a piece at the structure's origin, falling to nothing at `blastRadius`
+  /// metres; `blastLift` metres below the origin is where the push comes from, so the pieces
+  /// fly up and out. 0 throws nothing.
+  float blastSpeed = 6;
+  float blastRadius = 8;
+  float blastLift = 1;
+
   /// Finds the structure's own mesh renderer, unless its intact model is a separate object.
   void Start() override;
   /// The break, on the first contact of something tagged "break".

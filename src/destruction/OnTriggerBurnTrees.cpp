@@ -19,7 +19,10 @@ RUBBLE_REGISTER(OnTriggerBurnTrees, type) {
       .Field("pieces", &OnTriggerBurnTrees::pieces)
       .Field("hasMorePieces", &OnTriggerBurnTrees::hasMorePieces)
       .Field("morePieces", &OnTriggerBurnTrees::morePieces)
-      .Field("originals", &OnTriggerBurnTrees::originals);
+      .Field("originals", &OnTriggerBurnTrees::originals)
+      .Field("blastSpeed", &OnTriggerBurnTrees::blastSpeed)
+      .Field("blastRadius", &OnTriggerBurnTrees::blastRadius)
+      .Field("blastLift", &OnTriggerBurnTrees::blastLift);
 }
 
 }  // namespace rubble::game

@@ -20,7 +20,10 @@ RUBBLE_REGISTER(OnTriggerEnablePieces, type) {
       .Field("pieces", &OnTriggerEnablePieces::pieces)
       .Field("hasMorePieces", &OnTriggerEnablePieces::hasMorePieces)
       .Field("morePieces", &OnTriggerEnablePieces::morePieces)
-      .Field("originals", &OnTriggerEnablePieces::originals);
+      .Field("originals", &OnTriggerEnablePieces::originals)
+      .Field("blastSpeed", &OnTriggerEnablePieces::blastSpeed)
+      .Field("blastRadius", &OnTriggerEnablePieces::blastRadius)
+      .Field("blastLift", &OnTriggerEnablePieces::blastLift);
 }
 
 }  // namespace rubble::game

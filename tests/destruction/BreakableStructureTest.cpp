@@ -353,5 +353,45 @@ TYPED_TEST(BreakableStructureTest, BreaksWithoutACameraShakeInTheScene) {
   EXPECT_EQ(this->log.Count(LogLevel::Error), 0u);
 }
 
+TYPED_TEST(BreakableStructureTest, TheBreakThrowsItsPiecesUpAndOutAndLeavesWhatLiesFarAway) {
+  const struct {
+    const char* name;
+    float blastSpeed;
+  } kCases[] = {{"thrown", 6}, {"a structure that throws nothing", 0}};
+  for (const auto& each : kCases) {
+    SCOPED_TRACE(each.name);
+    SceneObject* pieces = nullptr;
+    TypeParam& structure = this->Structure({0, 0, 0}, [&](TypeParam& s) {
+      s.blastSpeed = each.blastSpeed;
+      pieces = s.pieces.Get();
+    });
+    // Two pieces beside the structure's middle, inside its pieces object; a crate far off.
+    const auto piece = [&](const char* name, float x) -> RigidBody& {
+      SceneObject& made = this->Box(name, {x, 0.5f, 0}, test::Motion::Dynamic, false, {0.8f, 0.8f, 0.8f}, pieces);
+      return *made.template GetComponent<RigidBody>();
+    };
+    RigidBody& left = piece("Left Piece", -1);
+    RigidBody& right = piece("Right Piece", 1);
+    RigidBody& crate = *this->Box("Crate", {30, 0, 0}, test::Motion::Dynamic).template GetComponent<RigidBody>();
+    this->Steps(1);
+
+    this->Strike(structure);
+    ASSERT_TRUE(this->Broken(structure));
+    if (each.blastSpeed > 0) {
+      EXPECT_LT(left.Velocity().x, -1) << "away from the middle";
+      EXPECT_GT(right.Velocity().x, 1);
+      EXPECT_GT(left.Velocity().y, 0.5f) << "and up";
+      EXPECT_GT(right.Velocity().y, 0.5f);
+    } else {
+      EXPECT_EQ(left.Velocity(), glm::vec3(0, 0, 0));
+      EXPECT_EQ(right.Velocity(), glm::vec3(0, 0, 0));
+    }
+    EXPECT_EQ(crate.Velocity(), glm::vec3(0, 0, 0)) << "out of the blast's reach";
+    this->world.Destroy(structure.Owner());
+    this->world.Destroy(crate.Owner());
+    this->Steps(1);
+  }
+}
+
 }  // namespace
 }  // namespace rubble::game
