@@ -221,9 +221,12 @@ TEST_F(UiSystemTest, APressBelongsToTheUiFromItsFirstUpdateUntilReleaseOnlyWhenI
     glm::vec2 at;
     bool onElement;
   } cases[] = {
-      {"an image", {100, 100}, true},        {"a button", {350, 25}, true},
-      {"a graphic that is no target", {550, 50}, false}, {"a box without a graphic", {750, 50}, false},
-      {"the open screen", {640, 600}, false}, {"an element its own press hides", {950, 50}, true},
+      {"an image", {100, 100}, true},
+      {"a button", {350, 25}, true},
+      {"a graphic that is no target", {550, 50}, false},
+      {"a box without a graphic", {750, 50}, false},
+      {"the open screen", {640, 600}, false},
+      {"an element its own press hides", {950, 50}, true},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
