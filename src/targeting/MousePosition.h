@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/core/Ref.h"
@@ -11,6 +13,8 @@
 namespace rubble {
 class Button;
 class Camera;
+class PhysicsWorld;
+struct RaycastHit;
 }  // namespace rubble
 
 namespace rubble::game {
@@ -23,6 +27,9 @@ class SoundManager;
 /// The attack targeting behaviour of the gameplay scene: remembers which of the eighteen
 /// attacks the next tap launches and holds everything a launch needs. GameManager activates
 /// its object and calls one of the AttackNSelected operations whenever an attack is chosen.
+/// Every frame it drags attack 14's laser along the pointer, and in the frame the pointer goes
+/// down on the scene it launches the selected attack at what the tap hit; the second stages
+/// of the attacks run as its timed routines, in game time.
 class MousePosition final : public Behaviour {
   RUBBLE_COMPONENT(MousePosition)
 public:
@@ -158,7 +165,51 @@ public:
   void Attack17Selected();
   void Attack18Selected();
 
+  /// Sets off attack 2's placed bomb: the attack 2 button works again, the bomb's collider is
+  /// armed, the explosion is made at it and the next bomb may be placed; the bomb itself goes a
+  /// second later. Without a placed bomb only the button is given back.
+  void ExplodeBombAttack2();
+
+  /// The laser follow, then the tap dispatch of a press that went down on the scene.
+  void Update() override;
+
 private:
+  // The tap dispatch, by the tag of what the press hit.
+  void FollowPointerWithLaser(PhysicsWorld& physics, glm::vec2 pointer);
+  void OpenGroundRules(const RaycastHit& hit);
+  void StructureRules(const RaycastHit& hit);
+
+  // The launches, one per attack; h is the hit point.
+  void RocketLaunch(glm::vec3 h);
+  void BombPlacement(glm::vec3 h);
+  void Launch3(glm::vec3 h);
+  void Launch4(const RaycastHit& hit);
+  void Launch5(glm::vec3 h, float d);
+  void Launch6(glm::vec3 h);
+  void Launch7(glm::vec3 h);
+  void Launch8(glm::vec3 h);
+  void Launch11(glm::vec3 h, float e);
+  void Launch12(glm::vec3 h);
+  void Launch13();
+  void Launch15(glm::vec3 h);
+  void Launch16(glm::vec3 h);
+  void Launch17(glm::vec3 h);
+  void Launch18();
+
+  // A copy of a template at `position` with the template's own rotation, in the template's
+  // active state; CloneActive also activates it.
+  SceneObject& CloneAt(const SceneObject& original, glm::vec3 position);
+  SceneObject& CloneActive(const SceneObject& original, glm::vec3 position);
+  void StartCameraShake();
+
+  // The attacks' second stages.
+  Routine CallInvokeFunction(glm::vec3 tr);
+  Routine CallInvokeFunction1(glm::vec3 tr);
+  Routine CallDelayedInvoke1(float timer);
+  Routine DestroyAble();
+  Routine DestroyAble2();
+  Routine CallInvokeFunction2();
+
   // Sets the flags of one category so that only `attack` is selected (0: none).
   void SelectInCategory1(int attack);
   void SelectInCategory2(int attack);

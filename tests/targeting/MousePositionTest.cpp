@@ -5,67 +5,18 @@
 #include <gmock/gmock.h>
 
 #include "flow/GameManager.h"
-#include "support/EngineFixture.h"
 #include "targeting/MousePosition.h"
 #include "targeting/OnENableSetBool.h"
+#include "targeting/TargetingFixture.h"
 
 namespace rubble::game {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::EngineTest;
 
-// Every selection flag, attack 10 having none.
-constexpr std::array<const char*, 17> kFlags = {
-    "attack1Selected",  "attack2Selected",  "attack3Selected",  "attack4Selected",  "attack5Selected",
-    "attack6Selected",  "attack7Selected",  "attack8Selected",  "attack9Selected",  "attack11Selected",
-    "attack12Selected", "attack13Selected", "attack14Selected", "attack15Selected", "attack16Selected",
-    "attack17Selected", "attack18Selected"};
-
-// A targeting behaviour wired to a game controller and the companion objects a selection
-// switches. The controller sits on an inactive object so that its own start-up stays out.
-class MousePositionTest : public EngineTest {
-protected:
-  MousePositionTest() {
-    SceneObject& managerObject = world.CreateObject("GameManager");
-    managerObject.SetActive(false);
-    manager = &managerObject.AddComponent<GameManager>();
-    targeting = &world.CreateObject("MousePosition").AddComponent<MousePosition>();
-    targeting->gameManager = manager;
-    targeting->groundNuke = &world.CreateObject("GroundNuke");
-    targeting->attack4FireworkPlane = &world.CreateObject("FireworkPlane");
-    targeting->dragHandle = &world.CreateObject("DragHandle");
-  }
-
-  bool& Flag(const std::string& name) {
-    const FieldInfo* field = targeting->Type().FindField(name);
-    EXPECT_NE(field, nullptr) << name;
-    return *static_cast<bool*>(field->In(*targeting));
-  }
-  // The flags that are true, by name.
-  std::vector<std::string> SelectedFlags() {
-    std::vector<std::string> selected;
-    for (const char* name : kFlags)
-      if (Flag(name)) selected.emplace_back(name);
-    return selected;
-  }
-  // Runs a registered operation as a button would; false when it failed.
-  bool Call(const std::string& operation) {
-    const OperationInfo* info = targeting->Type().FindOperation(operation);
-    EXPECT_NE(info, nullptr) << operation;
-    return info && InvokeOperation(*targeting, *info, {});
-  }
-  std::vector<std::string> LogTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& line : log.lines) texts.push_back(line.text);
-    return texts;
-  }
-  bool Active(const Ref<SceneObject>& object) const { return object->IsActiveSelf(); }
-
-  GameManager* manager = nullptr;
-  MousePosition* targeting = nullptr;
-};
+// The selection tests run on the shared targeting scene; they need no frame of their own.
+class MousePositionTest : public TargetingTest {};
 
 struct SelectionCase {
   int attack;
@@ -85,7 +36,7 @@ TEST_F(MousePositionTest, EachSelectionLeavesOnlyItsOwnFlagAndItsCompanions) {
     const std::string number = std::to_string(selection.attack);
     SCOPED_TRACE("attack " + number);
     // The worst state to start from: every flag set and every companion in the wrong state.
-    for (const char* name : kFlags) Flag(name) = true;
+    for (const char* name : kSelectionFlags) Flag(name) = true;
     manager->isUfoEnabled = true;
     targeting->groundNuke->SetActive(true);
     targeting->attack4FireworkPlane->SetActive(selection.attack != 4);

@@ -112,6 +112,7 @@ void UiSystem::BeforeUpdate() {
 void UiSystem::Press(const PointerEvent& event) {
   SceneObject* hit = HitTest(event.position);
   pressed_ = hit;
+  pressOnElement_ = hit != nullptr;
   lastPosition_ = event.position;
   if (!hit) return;
   Button* button = NearestButton(hit);
@@ -134,6 +135,7 @@ void UiSystem::Release(const PointerEvent& event) {
   if (Button* button = button_.Get(); button && NearestButton(HitTest(event.position)) == button) button->Click();
   NotifyDragged(dragged_, "OnDragEnd", [&](DragTarget& handler) { handler.OnDragEnd(event); });
   pressed_.Reset();
+  pressOnElement_ = false;
   hooked_.Reset();
   button_.Reset();
   dragged_.Reset();

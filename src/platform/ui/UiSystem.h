@@ -41,6 +41,11 @@ public:
   /// The object the pointer went down on while it is held (nullptr when not held, or held
   /// since it went down elsewhere).
   SceneObject* PressedObject() const { return pressed_.Get(); }
+  /// Whether the pointer went down on an element that takes the pointer (a button, a slider,
+  /// a graphic that is a raycast target, a joystick): true from the frame of that press, so
+  /// already in its Update, until the pointer comes up. Scene code asks it to leave such a
+  /// press to the user interface.
+  bool IsPointerOverElement() const { return pressOnElement_; }
   /// The active canvases that are not below another canvas, in drawing order (bottom first).
   std::vector<Canvas*> CanvasesInDrawOrder() const;
 
@@ -63,6 +68,8 @@ private:
   Ref<Button> button_;
   Ref<Component> dragged_;
   glm::vec2 lastPosition_{0, 0};
+  // Kept apart from pressed_, which empties when the element is destroyed while still held.
+  bool pressOnElement_ = false;
 };
 
 }  // namespace rubble

@@ -34,6 +34,21 @@ private:
 
 RUBBLE_REGISTER(UiPointerProbe, type) { type.Field("label", &UiPointerProbe::label); }
 
+/// Notes, in each Update, whether the UI holds the pointer's press; hides its object when asked.
+class UiOverProbe : public Behaviour {
+  RUBBLE_COMPONENT(UiOverProbe)
+public:
+  void OnPointerDown(const PointerEvent& /*event*/) override {
+    if (hideOnPress) Owner().SetActive(false);
+  }
+  void Update() override { seenInUpdate = GetEngine().Ui().IsPointerOverElement(); }
+
+  bool hideOnPress = false;
+  bool seenInUpdate = false;
+};
+
+RUBBLE_REGISTER(UiOverProbe, type) {}
+
 namespace {
 
 using Entries = std::vector<std::string>;
@@ -187,6 +202,52 @@ TEST_F(PointerHookTest, DownAndUpReachTheBehavioursOfTheNearestObjectWithHooks) 
   Tap({120, 120});
   EXPECT_EQ(TakeEvents(), Entries{"panel.UpdateSawPress"})
       << "the panel has no graphic, so a press beside the icon hits nothing, yet it is still a press";
+}
+
+TEST_F(UiSystemTest, APressBelongsToTheUiFromItsFirstUpdateUntilReleaseOnlyWhenItLandsOnAnElement) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  MakeBox("Panel", canvas, {0, 0}, {200, 200});
+  MakeBox("Ok", canvas, {300, 0}, {100, 50}).AddComponent<Button>();
+  MakeBox("Ghost", canvas, {500, 0}, {100, 100}).GetComponent<Image>()->raycastTarget = false;
+  MakeBox("Empty", canvas, {700, 0}, {100, 100}, false);
+  UiOverProbe& hider = MakeBox("Hider", canvas, {900, 0}, {100, 100}).AddComponent<UiOverProbe>();
+  hider.hideOnPress = true;
+  SceneObject& doomed = MakeBox("Doomed", canvas, {0, 400}, {100, 100});
+  UiOverProbe& watcher = world.CreateObject("Watcher").AddComponent<UiOverProbe>();
+  Frames(1);
+
+  const struct {
+    const char* name;
+    glm::vec2 at;
+    bool onElement;
+  } cases[] = {
+      {"an image", {100, 100}, true},
+      {"a button", {350, 25}, true},
+      {"a graphic that is no target", {550, 50}, false},
+      {"a box without a graphic", {750, 50}, false},
+      {"the open screen", {640, 600}, false},
+      {"an element its own press hides", {950, 50}, true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    engine.Input().QueueDown(each.at);
+    Frames(1);
+    EXPECT_EQ(watcher.seenInUpdate, each.onElement) << "in the Update of the press";
+    engine.Input().QueueMove({640, 600});
+    Frames(1);
+    EXPECT_EQ(engine.Ui().IsPointerOverElement(), each.onElement) << "while held, wherever the pointer went";
+    engine.Input().QueueUp({640, 600});
+    Frames(1);
+    EXPECT_FALSE(watcher.seenInUpdate) << "released";
+    hider.Owner().SetActive(true);
+  }
+
+  engine.Input().QueueDown({50, 450});
+  Frames(1);
+  world.DestroyNow(doomed);
+  Frames(1);
+  EXPECT_TRUE(watcher.seenInUpdate) << "the element went while held: the press is still the UI's";
+  EXPECT_EQ(engine.Ui().PressedObject(), nullptr);
 }
 
 }  // namespace
