@@ -4,15 +4,16 @@
 
 #include "audio/SoundManager.h"
 #include "flow/GameManager.h"
-#include "platform/app/Engine.h"
 #include "platform/controls/CameraShake.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/GameClock.h"
+#include "platform/input/PointerInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 #include "weapons/ObjLerp.h"
 #include "weapons/PlaneLerp.h"
 
@@ -209,18 +210,18 @@ void MousePosition::Attack17Selected() { SelectCategory3Attack(17, "Attack 17 se
 void MousePosition::Attack18Selected() { SelectCategory3Attack(18, "Attack 18 selected"); }
 
 void MousePosition::Update() {
-  Engine& engine = GetEngine();
-  const PointerInput& pointer = engine.Input();
+  const PointerInput& pointer = Service<PointerInput>();
+  PhysicsWorld& physics = Service<PhysicsWorld>();
 
-  if (attack14Selected) FollowPointerWithLaser(engine.Physics(), pointer.Position());
+  if (attack14Selected) FollowPointerWithLaser(physics, pointer.Position());
 
   if (!pointer.WentDown()) return;
   // A press on a button, a slider, a panel or the joystick is the interface's own: cast into
   // the scene behind it, it would launch the selected attack there as well.
-  if (engine.Ui().IsPointerOverElement()) return;
+  if (Service<UiSystem>().IsPointerOverElement()) return;
 
   RaycastHit hit;
-  if (!engine.Physics().Raycast(mainCam->ScreenPointToRay(pointer.Position()), hit)) return;
+  if (!physics.Raycast(mainCam->ScreenPointToRay(pointer.Position()), hit)) return;
 
   OwnerTransform().SetPosition(hit.point);
   const SceneObject& struck = hit.collider->Owner();

@@ -41,7 +41,7 @@ public:
   void OnPointerDown(const PointerEvent& /*event*/) override {
     if (hideOnPress) Owner().SetActive(false);
   }
-  void Update() override { seenInUpdate = GetEngine().Ui().IsPointerOverElement(); }
+  void Update() override { seenInUpdate = Service<UiSystem>().IsPointerOverElement(); }
 
   bool hideOnPress = false;
   bool seenInUpdate = false;
