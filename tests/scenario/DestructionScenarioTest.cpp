@@ -356,7 +356,7 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   EXPECT_EQ(answers.Time(), pausedTime);
   EXPECT_EQ(PositionOf(dump, "Rocket"), pausedAt);
 
-  // Long after: no clone is left, no bar or hint shows, and the strikers count again.
+  // Long after: no clone is left, no bar or hint shows, and striking objects are no longer spared.
   dump = answers.NextDump();
   EXPECT_EQ(dump["timeScale"], 1.0) << "the resume";
   for (const char* name : kCloneNames) EXPECT_EQ(Clones(dump, name), 0) << name;
