@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/DumpQuery.h"
 #include "support/EngineFixture.h"
 #include "support/GameProcess.h"
 #include "support/RunnerLines.h"
@@ -59,52 +60,8 @@ private:
   Sounds heard_;
 };
 
-const json& Find(const json& dump, const std::string& path) {
-  static const json none;
-  if (dump.is_object())
-    for (const json& object : dump["objects"])
-      if (object["path"] == path) return object;
-  ADD_FAILURE() << "the dump has no object \"" << path << "\"";
-  return none;
-}
-
-bool Shown(const json& dump, const std::string& path) {
-  const json& object = Find(dump, path);
-  return object.is_object() && object["activeInHierarchy"].get<bool>();
-}
-
-/// The component `type` of the object at `path` ("enabled" and "fields"), or null.
-const json& ComponentOf(const json& dump, const std::string& path, const std::string& type) {
-  static const json none;
-  const json& object = Find(dump, path);
-  if (object.is_object())
-    for (const json& component : object["components"])
-      if (component["type"] == type) return component;
-  ADD_FAILURE() << "\"" << path << "\" has no " << type;
-  return none;
-}
-
-json FieldOf(const json& dump, const std::string& path, const std::string& type, const std::string& field) {
-  const json& component = ComponentOf(dump, path, type);
-  return component.is_object() ? component["fields"][field] : json();
-}
-
 json Mouse(const json& dump, const std::string& field) { return FieldOf(dump, "Mouse Position", "MousePosition", field); }
 json Game(const json& dump, const std::string& field) { return FieldOf(dump, "Game Manager", "GameManager", field); }
-
-/// How many clones named `name` the scene holds (clones are made at the scene's root).
-int Clones(const json& dump, const std::string& name) {
-  int count = 0;
-  for (const json& object : dump["objects"])
-    if (object["path"] == name) ++count;
-  return count;
-}
-
-/// The world position of the first object at `path`.
-json PositionOf(const json& dump, const std::string& path) {
-  const json& object = Find(dump, path);
-  return object.is_object() ? object["position"] : json::array({NAN, NAN, NAN});
-}
 
 void ExpectAt(const json& position, float x, float y, float z, float tolerance = 0.05f) {
   ASSERT_TRUE(position.is_array() && position.size() == 3) << position;
@@ -163,10 +120,7 @@ const std::string kAttack2Button = kButtons + "/Attacks/Category 1/Attack 2";
 
 TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClearsAwayOnTheRange) {
   TempFolder folder;
-  const GameRun run = RunGame({"--headless", "--content", kRange.string(), "--script",
-                               (kScenarioDir / "destruction.txt").string(), "--prefs",
-                               (folder.Path() / "prefs.sqlite").string()},
-                              "/dev/null", folder.Path(), {"XDG_DATA_HOME=" + (folder.Path() / "data").string()});
+  const GameRun run = PlayScript(kRange, kScenarioDir / "destruction.txt", folder.Path() / "prefs.sqlite", folder.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ErrorsOf(run.lines), std::vector<std::string>{})
       << "the Range loads, every reference a launch uses is wired, and every button and tap lands";
@@ -181,7 +135,7 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   // A rocket for the open ground and one for Building 1, in slow motion.
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), (Sounds{"rocketLaunch", "rocketLaunch"}));
-  EXPECT_EQ(Clones(dump, "Rocket"), 2);
+  EXPECT_EQ(CountAt(dump, "Rocket"), 2);
   EXPECT_EQ(dump["timeScale"], 0.5);
   ExpectBroken(dump, {});
 
@@ -189,24 +143,24 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), Sounds{"buildingSmash1"});
   ExpectBroken(dump, {"Building 1"});
-  EXPECT_EQ(Clones(dump, "Rocket"), 1) << "the rocket on the open ground is left";
-  EXPECT_EQ(Clones(dump, "Rocket Explosion"), 2);
-  EXPECT_EQ(Clones(dump, "Building Explosion"), 1);
+  EXPECT_EQ(CountAt(dump, "Rocket"), 1) << "the rocket on the open ground is left";
+  EXPECT_EQ(CountAt(dump, "Rocket Explosion"), 2);
+  EXPECT_EQ(CountAt(dump, "Building Explosion"), 1);
   ExpectAt(PositionOf(dump, "Building Explosion"), -12, 3, 14);
   EXPECT_EQ(Mouse(dump, "attack1Selected"), true) << "attack 1 stays selected";
 
   // Their delayed behaviours have removed them.
   dump = answers.NextDump();
-  for (const char* name : {"Rocket", "Rocket Explosion", "Building Explosion"}) EXPECT_EQ(Clones(dump, name), 0) << name;
+  for (const char* name : {"Rocket", "Rocket Explosion", "Building Explosion"}) EXPECT_EQ(CountAt(dump, name), 0) << name;
 
   // Attack 3: a bomb 15 above each tap; the one on Building 2 breaks it and is used up.
   dump = answers.NextDump();
-  ASSERT_EQ(Clones(dump, "Falling Bomb"), 2);
+  ASSERT_EQ(CountAt(dump, "Falling Bomb"), 2);
   EXPECT_NEAR(PositionOf(dump, "Falling Bomb")[1].get<float>(), 21, 0.2f) << "15 above the roof, falling";
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), Sounds{"buildingSmash2"});
   ExpectBroken(dump, {"Building 1", "Building 2"});
-  EXPECT_EQ(Clones(dump, "Falling Bomb"), 1);
+  EXPECT_EQ(CountAt(dump, "Falling Bomb"), 1);
   ExpectAt(PositionOf(dump, "Falling Bomb"), 6, 0.5f, 0, 0.1f);
 
   // Attack 6: the open ground only shows the hint; Building 3 gets the plane and its bullet.
@@ -215,16 +169,16 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   EXPECT_TRUE(Shown(dump, "Canvas/Gameplay UI/Notification"));
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), Sounds{"planeA10"});
-  EXPECT_EQ(Clones(dump, "Attack Plane"), 1);
-  EXPECT_EQ(Clones(dump, "Plane Bullet"), 1) << "released from the plane";
+  EXPECT_EQ(CountAt(dump, "Attack Plane"), 1);
+  EXPECT_EQ(CountAt(dump, "Plane Bullet"), 1) << "released from the plane";
   EXPECT_EQ(BarsShown(dump), std::set<int>{6});
   EXPECT_EQ(Mouse(dump, "attack6Selected"), false);
   // The bullet breaks Building 3 ("break2"): only the first of its two sound flags plays.
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), Sounds{"buildingSmash3"});
   ExpectBroken(dump, {"Building 1", "Building 2", "Building 3"});
-  EXPECT_EQ(Clones(dump, "Plane Bullet"), 0);
-  EXPECT_EQ(Clones(dump, "Attack Plane"), 1) << "the plane flies on to its exit";
+  EXPECT_EQ(CountAt(dump, "Plane Bullet"), 0);
+  EXPECT_EQ(CountAt(dump, "Attack Plane"), 1) << "the plane flies on to its exit";
 
   // Attack 12: the hint for the open ground, then a rocket from height 56.1 over the tree; the
   // template itself was moved there.
@@ -236,8 +190,8 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   EXPECT_EQ(answers.Heard(), Sounds{"buildingSmash2"}) << "the tree's first sound flag";
   ExpectBroken(dump, {"Building 1", "Building 2", "Building 3", "Tree"});
   EXPECT_EQ(Game(dump, "isUfoEnabled"), true);
-  ASSERT_EQ(Clones(dump, "Sky Rocket"), 1);
-  ASSERT_EQ(Clones(dump, "Strike Explosion"), 1);
+  ASSERT_EQ(CountAt(dump, "Sky Rocket"), 1);
+  ASSERT_EQ(CountAt(dump, "Strike Explosion"), 1);
   const json rocket = PositionOf(dump, "Sky Rocket");
   ExpectAt(PositionOf(dump, "Strike Explosion"), rocket[0].get<float>(), rocket[1].get<float>(), rocket[2].get<float>(), 1.0f);
   EXPECT_EQ(BarsShown(dump), std::set<int>{12});
@@ -245,7 +199,7 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   // Attack 2: one bomb placed on Building 4, its collider off; the second tap places nothing.
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), Sounds{"click"});
-  ASSERT_EQ(Clones(dump, "Placed Bomb"), 1);
+  ASSERT_EQ(CountAt(dump, "Placed Bomb"), 1);
   ExpectAt(PositionOf(dump, "Placed Bomb"), 0, 6, 8);
   EXPECT_EQ(ComponentOf(dump, "Placed Bomb", "SphereCollider")["enabled"], false);
   EXPECT_EQ(FieldOf(dump, kAttack2Button, "Button", "interactable"), false);
@@ -257,8 +211,8 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), Sounds{"buildingSmash4"});
   ExpectBroken(dump, {"Building 1", "Building 2", "Building 3", "Building 4", "Tree"});
-  EXPECT_EQ(Clones(dump, "Placed Bomb"), 0);
-  ASSERT_EQ(Clones(dump, "Rocket Explosion"), 1);
+  EXPECT_EQ(CountAt(dump, "Placed Bomb"), 0);
+  ASSERT_EQ(CountAt(dump, "Rocket Explosion"), 1);
   ExpectAt(PositionOf(dump, "Rocket Explosion"), 0, 6, 8);
   EXPECT_EQ(FieldOf(dump, kAttack2Button, "Button", "interactable"), true);
   EXPECT_EQ(Mouse(dump, "canPlaceBomb"), true);
@@ -266,7 +220,7 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   dump = answers.NextDump();
   EXPECT_EQ(ComponentOf(dump, "Placed Bomb", "SphereCollider")["enabled"], true);
   dump = answers.NextDump();
-  EXPECT_EQ(Clones(dump, "Placed Bomb"), 0);
+  EXPECT_EQ(CountAt(dump, "Placed Bomb"), 0);
 
   // Attack 4: its launch pad shows; the structure tap launches nothing, the open ground gets
   // the firework rocket, the burst, and is itself moved to the tap.
@@ -274,8 +228,8 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   EXPECT_TRUE(Shown(dump, "Firework Pad"));
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), Sounds{"fireworks"});
-  EXPECT_EQ(Clones(dump, "Firework Rocket"), 1);
-  ASSERT_EQ(Clones(dump, "Fireworks"), 1);
+  EXPECT_EQ(CountAt(dump, "Firework Rocket"), 1);
+  ASSERT_EQ(CountAt(dump, "Fireworks"), 1);
   // Its origin is now the tapped point on its top, so its top is half its thickness higher.
   ExpectAt(PositionOf(dump, "Open Ground"), -20, 0.1f, 4, 0.01f);
   ExpectAt(PositionOf(dump, "Fireworks"), -20, 0.1f, 4, 0.01f);
@@ -285,7 +239,7 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), (Sounds{"click", "planeSimple"}));
   EXPECT_TRUE(Shown(dump, "Canvas/Gameplay UI/Notification"));
-  ASSERT_EQ(Clones(dump, "Bomber"), 1);
+  ASSERT_EQ(CountAt(dump, "Bomber"), 1);
   const json bomber = PositionOf(dump, "Bomber");
   EXPECT_NEAR(bomber[0].get<float>(), -12, 0.01f);
   EXPECT_NEAR(bomber[1].get<float>(), 18, 0.01f);
@@ -303,11 +257,11 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   // Attack 18: the thunderstorm; all four launches' clones and bars are showing.
   dump = answers.NextDump();
   EXPECT_EQ(answers.Heard(), Sounds{"click"});
-  EXPECT_EQ(Clones(dump, "Attack 11 Bomb"), 1);
+  EXPECT_EQ(CountAt(dump, "Attack 11 Bomb"), 1);
   ExpectAt(PositionOf(dump, "Attack 11 Bomb"), 0, 0.15f, 4);
-  EXPECT_EQ(Clones(dump, "Magnet"), 1);
+  EXPECT_EQ(CountAt(dump, "Magnet"), 1);
   ExpectAt(PositionOf(dump, "Magnet"), -12, 6, 14);
-  EXPECT_EQ(Clones(dump, "Tentacles"), 1);
+  EXPECT_EQ(CountAt(dump, "Tentacles"), 1);
   ExpectAt(PositionOf(dump, "Tentacles"), 0, -1, 22);
   EXPECT_TRUE(Shown(dump, "Thunderstorm"));
   EXPECT_EQ(BarsShown(dump), (std::set<int>{11, 15, 16, 18}));
@@ -359,7 +313,7 @@ TEST(DestructionScenarioTest, EveryPlainAttackLaunchesBreaksWhatItShouldAndClear
   // Long after: no clone is left, no bar or hint shows, and striking objects are no longer spared.
   dump = answers.NextDump();
   EXPECT_EQ(dump["timeScale"], 1.0) << "the resume";
-  for (const char* name : kCloneNames) EXPECT_EQ(Clones(dump, name), 0) << name;
+  for (const char* name : kCloneNames) EXPECT_EQ(CountAt(dump, name), 0) << name;
   EXPECT_EQ(BarsShown(dump), std::set<int>{});
   EXPECT_FALSE(Shown(dump, "Canvas/Gameplay UI/Notification"));
   EXPECT_FALSE(Shown(dump, "Thunderstorm"));

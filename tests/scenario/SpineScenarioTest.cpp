@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/DumpQuery.h"
 #include "support/EngineFixture.h"
 #include "support/GameProcess.h"
 #include "support/RunnerLines.h"
@@ -30,8 +31,7 @@ using Session = GameRun;
 /// Runs the game headless on the real content with `script` and the stored settings `prefs`,
 /// its data folder in `folder` so that no settings of the user's own take part.
 Session Play(const TempFolder& folder, const fs::path& script, const fs::path& prefs) {
-  return RunGame({"--headless", "--content", RUBBLE_CONTENT_DIR, "--script", script.string(), "--prefs", prefs.string()},
-                 "/dev/null", folder.Path(), {"XDG_DATA_HOME=" + (folder.Path() / "data").string()});
+  return PlayScript(RUBBLE_CONTENT_DIR, script, prefs, folder.Path());
 }
 
 /// Walks a session's answers in order.
@@ -76,21 +76,6 @@ private:
   const std::vector<json>& lines_;
   std::size_t at_ = 0;
 };
-
-/// The object at `path` in a dump (its first object is the dumped one), or null.
-const json& Find(const json& dump, const std::string& path) {
-  static const json none;
-  if (!dump.is_object()) return none;
-  for (const json& object : dump["objects"])
-    if (object["path"] == path) return object;
-  ADD_FAILURE() << "the dump has no object \"" << path << "\"";
-  return none;
-}
-
-bool Shown(const json& dump, const std::string& path) {
-  const json& object = Find(dump, path);
-  return object.is_object() && object["activeInHierarchy"].get<bool>();
-}
 
 bool SetActive(const json& dump, const std::string& path) {
   const json& object = Find(dump, path);

@@ -67,4 +67,10 @@ GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::pat
   return run;
 }
 
+GameRun PlayScript(const std::filesystem::path& content, const std::filesystem::path& script,
+                   const std::filesystem::path& prefs, const std::filesystem::path& folder) {
+  return RunGame({"--headless", "--content", content.string(), "--script", script.string(), "--prefs", prefs.string()},
+                 "/dev/null", folder, {"XDG_DATA_HOME=" + (folder / "data").string()});
+}
+
 }  // namespace rubble::test

@@ -22,6 +22,11 @@ struct GameRun {
 GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& stdinFile,
                 const std::filesystem::path& folder, const std::vector<std::string>& environment = {});
 
+/// Plays `script` headless on the content folder `content`, with the stored settings in `prefs`
+/// and the data folder in `folder`, so that no settings of the user's own take part.
+GameRun PlayScript(const std::filesystem::path& content, const std::filesystem::path& script,
+                   const std::filesystem::path& prefs, const std::filesystem::path& folder);
+
 /// A file's whole text ("" when it cannot be read).
 std::string ReadText(const std::filesystem::path& file);
 

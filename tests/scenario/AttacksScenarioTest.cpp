@@ -1,0 +1,118 @@
+// The real gameplay scene under fire: the real binary plays tests/scenario/attacks.txt, which
+// fires every plain attack at the day town from its GameManager operation, and the answers are
+// checked in order: each launch's clone where the tap rules put it, the bars and effects shown,
+// and at the end nothing of the attacks left.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/DumpQuery.h"
+#include "support/EngineFixture.h"
+#include "support/GameProcess.h"
+#include "support/RunnerLines.h"
+
+namespace rubble::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kScenarioDir = fs::path(__FILE__).parent_path();
+
+void ExpectAt(const json& position, float x, float y, float z) {
+  ASSERT_TRUE(position.is_array() && position.size() == 3) << position;
+  EXPECT_NEAR(position[0].get<float>(), x, 0.05f) << position;
+  EXPECT_NEAR(position[1].get<float>(), y, 0.05f) << position;
+  EXPECT_NEAR(position[2].get<float>(), z, 0.05f) << position;
+}
+
+// The dumps of a run, in order.
+class Dumps {
+public:
+  explicit Dumps(const GameRun& run) {
+    for (const json& line : run.lines)
+      if (line.is_object() && line.contains("dump")) dumps_.push_back(line["dump"]);
+  }
+  const json& Next() {
+    if (at_ < dumps_.size()) return dumps_[at_++];
+    ADD_FAILURE() << "no more dumps";
+    return kNull;
+  }
+  std::size_t Left() const { return dumps_.size() - at_; }
+
+private:
+  static inline const json kNull;
+  std::vector<json> dumps_;
+  std::size_t at_ = 0;
+};
+
+// The first object of a dump of one object: the object dumped.
+const json& Dumped(const json& dump) { return dump["objects"][0]; }
+
+TEST(AttacksScenarioTest, EveryPlainAttackFiredAtTheDayTownLaunchesWhereItShouldAndLeavesNothingBehind) {
+  TempFolder folder;
+  const GameRun run = PlayScript(RUBBLE_CONTENT_DIR, kScenarioDir / "attacks.txt", folder.Path() / "prefs.sqlite",
+                                 folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ErrorsOf(run.lines), std::vector<std::string>{});
+  Dumps dumps(run);
+
+  EXPECT_EQ(Dumped(dumps.Next())["tag"], "blank") << "open ground is the invisible plane";
+
+  // Attack 2: the bomb on the house, its bar, and its explosion where it lies once set off.
+  ExpectAt(PositionOf(dumps.Next(), "Attack2 Bomb"), -26, 4.2f, 2);
+  EXPECT_TRUE(Shown(dumps.Next(), "Canvas/Gameplay UI/Attack Bars/Attack 2 Bar"));
+  ExpectAt(PositionOf(dumps.Next(), "Attack1 Explosion"), -26, 4.2f, 2);
+
+  // Attack 1: the targeting moved to the tapped roof, the rocket on its way, its explosion there.
+  ExpectAt(PositionOf(dumps.Next(), "Mouse Position"), -22.7f, 4.2f, 28.9f);
+  EXPECT_TRUE(Shown(dumps.Next(), "Attack1 Rocket"));
+  ExpectAt(PositionOf(dumps.Next(), "Attack1 Explosion"), -22.7f, 4.2f, 28.9f);
+
+  ExpectAt(PositionOf(dumps.Next(), "Attack3 Bomb"), -15, 15.06f, 14);
+  EXPECT_TRUE(Shown(dumps.Next(), "Firework Plane"));
+  ExpectAt(PositionOf(dumps.Next(), "Attack4 Burst"), 15, 0.06f, 14);
+
+  EXPECT_TRUE(Shown(dumps.Next(), "Canvas/Gameplay UI/Notification")) << "attack 6 on open ground";
+  EXPECT_TRUE(Shown(dumps.Next(), "Attack6 Plane"));
+
+  const json bomber = PositionOf(dumps.Next(), "Attack7 Bomber");
+  EXPECT_NEAR(bomber[0].get<float>(), 23.9f, 0.05f) << "only its x follows the tap";
+  EXPECT_NEAR(bomber[1].get<float>(), 32, 0.05f);
+  ExpectAt(PositionOf(dumps.Next(), "Attack7 Marker"), 23.9f, 6.2f, 27.9f + 15);
+
+  EXPECT_TRUE(Shown(dumps.Next(), "Canvas/Attack 9 Exit"));
+  ExpectAt(PositionOf(dumps.Next(), "Attack11 Blast"), -30, 0.06f, 16);
+  const json rocket12 = PositionOf(dumps.Next(), "Attack12 Rocket");
+  EXPECT_NEAR(rocket12[0].get<float>(), 19, 0.05f);
+  EXPECT_GT(rocket12[1].get<float>(), 50) << "it falls from 56.1";
+
+  EXPECT_TRUE(Shown(dumps.Next(), "Canvas/Gameplay UI/Drag Handle"));
+  const json& laser = Dumped(dumps.Next());
+  EXPECT_FALSE(laser["activeSelf"].get<bool>()) << "its handle switches it";
+  EXPECT_NE(laser["position"][2].get<float>(), 20) << "but it follows the pointer along z";
+
+  ExpectAt(PositionOf(dumps.Next(), "Attack15 Magnet"), -20, 0.06f, 12);
+  ExpectAt(PositionOf(dumps.Next(), "Attack16 Tentacles"), -10.6f, 0, 28.8f);
+  EXPECT_TRUE(Shown(dumps.Next(), "Thunder Storm"));
+  EXPECT_TRUE(Shown(dumps.Next(), "Nuke Flash"));
+
+  // Twenty seconds later every clone has removed itself and every effect is off again.
+  const json& after = dumps.Next();
+  for (const char* clone : {"Attack1 Rocket", "Attack1 Explosion", "Attack2 Bomb", "Attack3 Bomb", "Attack4 Rocket",
+                            "Attack4 Burst", "Attack6 Plane", "Bullet", "Attack7 Bomber", "Attack7 Marker",
+                            "Attack11 Blast", "Attack12 Rocket", "Attack15 Magnet", "Attack16 Tentacles"})
+    EXPECT_EQ(CountAt(after, clone), 0) << clone;
+  for (const char* effect : {"Thunder Storm", "Nuke Flash", "Nuke Cloud", "Upper Collider", "Town Fire",
+                             "Canvas/Gameplay UI/Notification", "Canvas/Gameplay UI/Attack Bars/Attack 16 Bar"})
+    EXPECT_FALSE(Shown(after, effect)) << effect;
+  EXPECT_FALSE(FieldOf(after, "Game Manager", "GameManager", "isNotDestroyAble")) << "the follow-ups ended it";
+  EXPECT_EQ(dumps.Left(), 0u);
+}
+
+}  // namespace
+}  // namespace rubble::test
