@@ -4,6 +4,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "audio/SoundManager.h"
 #include "destruction/OnTriggerBurnTrees.h"
@@ -38,6 +39,32 @@ struct Kind<OnTriggerBurnTrees> {
   static constexpr bool rendererOptional = false;
 };
 
+}  // namespace
+
+template <class Structure>
+void BreakableStructure<Structure>::RegisterFields(TypeBuilder<Structure>& type) {
+  type.Field("gameManager", &BreakableStructure::gameManager)
+      .Field("oneTimeUsage", &BreakableStructure::oneTimeUsage, FieldUse::Runtime)
+      .Field("hasNotRenderer", &BreakableStructure::hasNotRenderer)
+      .Field("building1", &BreakableStructure::building1)
+      .Field("building2", &BreakableStructure::building2)
+      .Field("building3", &BreakableStructure::building3);
+  if constexpr (std::is_same_v<Structure, OnTriggerEnablePieces>) type.Field("building4", &Structure::building4);
+  type.Field("renderer", &BreakableStructure::renderer)
+      .Field("_meshRenderer", &BreakableStructure::_meshRenderer, FieldUse::Runtime)
+      .Field("explosion", &BreakableStructure::explosion)
+      .Field("buildingExplosion", &BreakableStructure::buildingExplosion)
+      .Field("pieces", &BreakableStructure::pieces)
+      .Field("hasMorePieces", &BreakableStructure::hasMorePieces)
+      .Field("morePieces", &BreakableStructure::morePieces)
+      .Field("originals", &BreakableStructure::originals)
+      .Field("blastSpeed", &BreakableStructure::blastSpeed)
+      .Field("blastRadius", &BreakableStructure::blastRadius)
+      .Field("blastLift", &BreakableStructure::blastLift);
+}
+
+namespace {
+
 // Plays the smash sound of the first flag that is set, BuildingSmash1 for the first flag and
 // so on; with no flag set nothing plays.
 void PlaySmash(std::span<const bool> flags) {
@@ -56,18 +83,16 @@ void PlaySmash(std::span<const bool> flags) {
 
 template <class Structure>
 void BreakableStructure<Structure>::Start() {
-  Structure& self = static_cast<Structure&>(*this);
-  if (!self.hasNotRenderer) self._meshRenderer = Owner().GetComponent<MeshRenderer>();
+  if (!hasNotRenderer) _meshRenderer = Owner().GetComponent<MeshRenderer>();
 }
 
 template <class Structure>
 void BreakableStructure<Structure>::OnTriggerEnter(Collider& other) {
   using Rules = Kind<Structure>;
-  Structure& self = static_cast<Structure&>(*this);
   SceneObject& striker = other.Owner();
-  if (!striker.CompareTag("break") || self.oneTimeUsage) return;
+  if (!striker.CompareTag("break") || oneTimeUsage) return;
 
-  const auto flags = Rules::SmashFlags(self);
+  const auto flags = Rules::SmashFlags(static_cast<const Structure&>(*this));
   PlaySmash(flags);
 
   if constexpr (Rules::shakesCamera) {
@@ -76,10 +101,10 @@ void BreakableStructure<Structure>::OnTriggerEnter(Collider& other) {
 
   // The striking object: while isUfoEnabled is set it stays and an explosion is spawned at it,
   // otherwise it is used up; while isNotDestroyAble is set it is left untouched either way.
-  const GameManager& game = *self.gameManager;
+  const GameManager& game = *gameManager;
   if (game.isUfoEnabled) {
     if (!game.isNotDestroyAble) {
-      const SceneObject& effect = *self.explosion;
+      const SceneObject& effect = *explosion;
       Clone(effect, striker.transform.Position(), effect.transform.Rotation());
     }
   } else if (!game.isNotDestroyAble) {
@@ -87,40 +112,40 @@ void BreakableStructure<Structure>::OnTriggerEnter(Collider& other) {
   }
 
   const Transform& own = OwnerTransform();
-  Clone(*self.buildingExplosion, own.Position(), own.Rotation());
-  HideIntactModel(self);
-  self.pieces->SetActive(true);
+  Clone(*buildingExplosion, own.Position(), own.Rotation());
+  HideIntactModel();
+  pieces->SetActive(true);
   // The pieces were just switched on: the push reaches them, and whatever else lies loose around.
   if (blastSpeed > 0)
     Service<PhysicsWorld>().AddExplosionForce(blastSpeed, own.Position(), blastRadius, blastLift,
                                               ForceMode::VelocityChange);
-  if (self.hasMorePieces) SwapMorePieces(self);
+  if (hasMorePieces) SwapMorePieces();
 
   // Last, so that a step that failed above leaves the structure breakable.
-  self.oneTimeUsage = true;
+  oneTimeUsage = true;
 }
 
 template <class Structure>
-void BreakableStructure<Structure>::HideIntactModel(Structure& self) {
+void BreakableStructure<Structure>::HideIntactModel() {
   // The own renderer is switched off rather than the object, so its trigger stays in place
   // and later contacts still arrive (to be ignored).
-  if (!self.hasNotRenderer) {
-    self._meshRenderer->SetEnabled(false);
+  if (!hasNotRenderer) {
+    _meshRenderer->SetEnabled(false);
     return;
   }
-  if (Kind<Structure>::rendererOptional && !self.renderer) return;
-  self.renderer->SetActive(false);
+  if (Kind<Structure>::rendererOptional && !renderer) return;
+  renderer->SetActive(false);
 }
 
 template <class Structure>
-void BreakableStructure<Structure>::SwapMorePieces(Structure& self) {
-  for (std::size_t i = 0; i < self.morePieces.size(); ++i) {
-    self.morePieces[i]->SetActive(true);
-    if (i >= self.originals.size()) {
+void BreakableStructure<Structure>::SwapMorePieces() {
+  for (std::size_t i = 0; i < morePieces.size(); ++i) {
+    morePieces[i]->SetActive(true);
+    if (i >= originals.size()) {
       throw std::out_of_range("originals has no entry " + std::to_string(i) + " to match morePieces[" +
                               std::to_string(i) + "]");
     }
-    self.originals[i]->SetActive(false);
+    originals[i]->SetActive(false);
   }
 }
 
