@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,24 @@ using game::SoundManager;
 constexpr double kStepFrame = 0.02;  // one physics step per frame
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
+
+// Keeps the selections' log lines out of the benchmark's table; warnings and errors are still
+// printed, and the first error is kept so that a benchmark can fail on it.
+class QuietLog final : public LogSink {
+public:
+  void Write(LogChannel, LogLevel level, std::string_view text) override {
+    if (level == LogLevel::Info) return;
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    if (level == LogLevel::Error && firstError.empty()) firstError = text;
+  }
+  std::string firstError;
+};
+
+EngineSettings Quiet(QuietLog& log) {
+  EngineSettings settings;
+  settings.logSink = &log;
+  return settings;
+}
 
 // A registered boolean field of a component, private ones included.
 bool& BoolField(Component& component, std::string_view name) {
@@ -127,7 +146,7 @@ SceneObject& MakeEffect(World& world, const std::string& name) {
 // falling into its trigger.
 class BreakScene {
 public:
-  BreakScene() : services_(engine_.GetWorld()) {
+  BreakScene() : engine_(Quiet(log_)), services_(engine_.GetWorld()) {
     World& world = engine_.GetWorld();
     SceneObject& ground = world.CreateObject("Ground");
     ground.SetTag("blank");
@@ -187,7 +206,17 @@ public:
     return count;
   }
 
+  // How many of the building's pieces move faster than 1 m/s.
+  int MovingPieces() const {
+    int moving = 0;
+    for (const RigidBody* body : structure_->pieces->GetComponentsInChildren<RigidBody>())
+      moving += glm::length(body->Velocity()) > 1 ? 1 : 0;
+    return moving;
+  }
+  const std::string& FirstError() const { return log_.firstError; }
+
 private:
+  QuietLog log_;
   Engine engine_;
   GameServices services_;
   SceneObject* buildingExplosion_ = nullptr;
@@ -210,7 +239,7 @@ void BuildingBreakFrames(benchmark::State& state) {
   scene.Clear();
 
   double frames = 0, simulation = 0;
-  long long allocations = 0, sounds = 0, iterations = 0;
+  long long allocations = 0, sounds = 0, moving = 0, iterations = 0;
   for (auto _ : state) {
     scene.Prepare();
     if (scene.Broken()) {
@@ -233,15 +262,18 @@ void BuildingBreakFrames(benchmark::State& state) {
       break;
     }
     sounds += static_cast<long long>(scene.TakeSounds());
+    moving += scene.MovingPieces();
     ++iterations;
     scene.Clear();
   }
+  if (!scene.FirstError().empty()) state.SkipWithError(scene.FirstError().c_str());
   if (iterations == 0) return;
   const double n = static_cast<double>(iterations);
   state.counters["step us"] = simulation / n * 1e6;
   state.counters["game us"] = (frames - simulation) / n * 1e6;
   state.counters["allocs"] = static_cast<double>(allocations) / n;
   state.counters["sounds"] = static_cast<double>(sounds) / n;
+  state.counters["thrown"] = static_cast<double>(moving) / n;
 }
 BENCHMARK(BuildingBreakFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -270,6 +302,7 @@ void BuildingBreakHandler(benchmark::State& state) {
     scene.Clear();
     state.ResumeTiming();
   }
+  if (!scene.FirstError().empty()) state.SkipWithError(scene.FirstError().c_str());
 }
 BENCHMARK(BuildingBreakHandler)->Unit(benchmark::kMicrosecond);
 
@@ -298,7 +331,8 @@ void TimeIdleUpdates(benchmark::State& state, MousePosition& targeting) {
 // above (open ground, three structures, a box of ground), with the laser, its drag handle and
 // the companions a selection switches; the pointer rests over the open ground.
 void MousePositionIdleUpdate(benchmark::State& state) {
-  Engine engine;
+  QuietLog log;
+  Engine engine(Quiet(log));
   World& world = engine.GetWorld();
   GameServices services(world);
   SceneObject& cameraObject = world.CreateObject("Main Camera");
@@ -358,7 +392,8 @@ void AddRubble(World& world, GameManager* manager, int count) {
 // content leaves the laser empty until attack 14's content exists, so a laser object is given
 // to it here. With an argument above 0, that many fractured 60-piece buildings lie around.
 void MousePositionLaserInGameplayScene(benchmark::State& state) {
-  Engine engine;
+  QuietLog log;
+  Engine engine(Quiet(log));
   if (!engine.Scenes().LoadBuildList() || !engine.Scenes().LoadNow("Gameplay")) {
     state.SkipWithError("the gameplay scene did not load");
     return;
@@ -394,7 +429,7 @@ BENCHMARK(MousePositionLaserInGameplayScene)->ArgName("buildings")->Arg(0)->Arg(
 
 void AddDestructionTargets() {
   AddTarget(CounterTarget("BuildingBreakFrames/manual_time", "game us", 1000,
-                          "60-piece break, its frame and the next: time beyond the step (us)"));
+                          "60-piece break, its 2 frames: time beyond the step (us)"));
   AddTarget(TimeTarget("MousePositionIdleUpdate/attack:0", 5, "targeting Update, nothing pressed, no attack"));
   AddTarget(TimeTarget("MousePositionIdleUpdate/attack:1", 5, "targeting Update, nothing pressed, attack 1"));
   AddTarget(CounterTarget("MousePositionIdleUpdate/attack:0", "allocs/update", 0,
