@@ -228,8 +228,10 @@ private:
 
 // The frame in which a 60-piece building breaks and the frame after it, in which the pieces
 // meet the ground, each other and the building's trigger for the first time. Its time is the
-// two frames' (manual, by the clock); "game us" is that less the time the physics simulation
-// itself took in them, the figure the game's own code and the engine's bridge must keep small.
+// two frames' (manual, by the clock), each of one physics step; "game us" is that less the time
+// the physics simulation itself took in them (PhysicsWorld::SimulationSeconds), the figure the
+// game's own code and the engine's bridge must keep small; "break frame us" is the first frame's
+// whole time, "thrown" how many pieces the blast sent flying, "allocs" the heap allocations.
 void BuildingBreakFrames(benchmark::State& state) {
   BreakScene scene;
   PhysicsWorld& physics = scene.GetEngine().Physics();
@@ -238,7 +240,7 @@ void BuildingBreakFrames(benchmark::State& state) {
   scene.GetEngine().RunFrame(kStepFrame);
   scene.Clear();
 
-  double frames = 0, simulation = 0;
+  double frames = 0, simulation = 0, breakFrames = 0;
   long long allocations = 0, sounds = 0, moving = 0, iterations = 0;
   for (auto _ : state) {
     scene.Prepare();
@@ -250,15 +252,18 @@ void BuildingBreakFrames(benchmark::State& state) {
     const long long allocationsBefore = AllocationCount();
     const Clock::time_point start = Clock::now();
     scene.GetEngine().RunFrame(kStepFrame);  // the break
+    const Clock::time_point between = Clock::now();
+    const bool broke = scene.Broken();
     scene.GetEngine().RunFrame(kStepFrame);  // the pieces' first step
-    const double spent = Seconds(Clock::now() - start);
+    const Clock::time_point end = Clock::now();
     allocations += AllocationCount() - allocationsBefore;
-    const double simulated = physics.SimulationSeconds() - simulationBefore;
+    const double spent = Seconds(end - start);
     state.SetIterationTime(spent);
     frames += spent;
-    simulation += simulated;
-    if (!scene.Broken() || physics.BodyCount() < kPieces) {
-      state.SkipWithError("the building did not break in the first frame");
+    breakFrames += Seconds(between - start);
+    simulation += physics.SimulationSeconds() - simulationBefore;
+    if (!broke) {
+      state.SkipWithError("the building did not break in the frame the rocket reached its trigger");
       break;
     }
     sounds += static_cast<long long>(scene.TakeSounds());
@@ -271,6 +276,7 @@ void BuildingBreakFrames(benchmark::State& state) {
   const double n = static_cast<double>(iterations);
   state.counters["step us"] = simulation / n * 1e6;
   state.counters["game us"] = (frames - simulation) / n * 1e6;
+  state.counters["break frame us"] = breakFrames / n * 1e6;
   state.counters["allocs"] = static_cast<double>(allocations) / n;
   state.counters["sounds"] = static_cast<double>(sounds) / n;
   state.counters["thrown"] = static_cast<double>(moving) / n;
