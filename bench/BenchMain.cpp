@@ -7,5 +7,6 @@ int main(int argc, char** argv) {
   rubble::bench::AddPhysicsTargets();
   rubble::bench::AddRenderTargets();
   rubble::bench::AddGameTargets();
+  rubble::bench::AddDestructionTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }

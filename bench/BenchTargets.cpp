@@ -70,7 +70,8 @@ int RunAndCheck(int argc, char** argv) {
       std::snprintf(limit, sizeof limit, "%.2fx", target.limitRatio);
       met = ratio <= target.limitRatio;
     } else {
-      std::snprintf(figure, sizeof figure, "%.1f us", found->second);
+      // Figures of a few nanoseconds keep their digits.
+      std::snprintf(figure, sizeof figure, found->second < 10 ? "%.3f us" : "%.1f us", found->second);
       std::snprintf(limit, sizeof limit, "%.0f us", target.limitMicros);
       met = found->second <= target.limitMicros;
     }

@@ -58,5 +58,7 @@ void AddPhysicsTargets();
 void AddRenderTargets();
 /// The figures of the game's content (bench/GameBench.cpp).
 void AddGameTargets();
+/// The figures of the destruction loop and the targeting frame (bench/DestructionBench.cpp).
+void AddDestructionTargets();
 
 }  // namespace rubble::bench

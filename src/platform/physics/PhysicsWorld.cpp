@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <btBulletDynamicsCommon.h>
@@ -119,7 +120,9 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 void PhysicsWorld::FixedStep(float stepSeconds) {
   Sync();
   ++step_;
+  const auto started = std::chrono::steady_clock::now();
   dynamics_->stepSimulation(stepSeconds, 1, stepSeconds);
+  simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const bool quiet = Quiet();
   NoteSleepers();
   if (quiet) return;

@@ -96,6 +96,11 @@ public:
   std::size_t BodyCount() const { return bodyCount_; }
   /// How many Bullet objects are: bodies, static colliders and triggers.
   std::size_t SimulatedObjectCount() const;
+  /// The real time, in seconds, that the simulation itself has taken over all steps so far:
+  /// Bullet's step, with the poses it hands back to the transforms, and nothing of the bridge
+  /// around it (bringing the scene in, contact delivery). What a frame takes beyond it is the
+  /// engine's and the game's own. Two clock reads a step.
+  double SimulationSeconds() const { return simulationSeconds_; }
 
 private:
   friend class BodyMotionState;
@@ -179,6 +184,7 @@ private:
   std::vector<ContactEvent> enters_, exits_;
   RigidBody* writingBack_ = nullptr;
   uint64_t step_ = 0;
+  double simulationSeconds_ = 0;
   int32_t nextBodyId_ = 1;
   uint32_t nextColliderId_ = 1;
   std::size_t bodyCount_ = 0;

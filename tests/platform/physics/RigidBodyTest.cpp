@@ -95,6 +95,15 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, ForceModeTest,
                                            ForceCase{"VelocityChange", ForceMode::VelocityChange, 10, 10}),
                          [](const ::testing::TestParamInfo<ForceCase>& param) { return std::string(param.param.name); });
 
+TEST_F(RigidBodyTest, TheSimulationsOwnTimeAddsUpOverTheSteps) {
+  Box("Falling", {0, 10, 0}, Motion::Dynamic).GetComponent<RigidBody>()->SetUseGravity(true);
+  Steps(1);
+  const double afterOne = physics.SimulationSeconds();
+  Steps(3);
+  EXPECT_GT(afterOne, 0);
+  EXPECT_GT(physics.SimulationSeconds(), afterOne);
+}
+
 TEST_F(RigidBodyTest, ABodyComesToRestSleepsAndWakesOnRequest) {
   Box("Ground", {0, -0.5f, 0}, Motion::Static, false, {20, 1, 20});
   SceneObject& object = Box("Crate", {0, 0.6f, 0}, Motion::Dynamic);
