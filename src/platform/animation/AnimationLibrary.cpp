@@ -6,8 +6,8 @@
 #include "platform/core/DebugLog.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/core/Transform.h"
-#include "platform/core/UnknownKey.h"
 #include "platform/scene/ContentError.h"
+#include "platform/scene/ContentKeys.h"
 #include "platform/scene/ContentLibrary.h"
 
 namespace rubble {
@@ -26,22 +26,6 @@ struct EnumNames<KeyInterpolation> {
 };
 
 namespace {
-
-template <class T>
-void Read(const nlohmann::json& object, const char* key, T& into, const std::string& where) {
-  const auto found = object.find(key);
-  if (found == object.end()) return;
-  try {
-    NullResolver refs;
-    FieldTraits<T>::Codec().Load(&into, *found, refs);
-  } catch (const FieldError& error) {
-    throw ContentError(where + ": \"" + key + "\": " + error.what());
-  }
-}
-
-void CheckKeys(const nlohmann::json& object, std::initializer_list<std::string_view> keys, const std::string& where) {
-  if (const std::string* key = UnknownKey(object, keys)) throw ContentError(where + ": unknown key \"" + *key + "\"");
-}
 
 // A number that is finite as the float it is kept as (1e300 is a double but no float).
 float Number(const nlohmann::json& value, const std::string& where) {
@@ -94,15 +78,15 @@ AnimationKey ReadKey(const nlohmann::json& entry, AnimatedProperty property, con
 
 AnimationTrack ReadTrack(const nlohmann::json& entry, const std::string& where) {
   if (!entry.is_object()) throw ContentError(where + ": expected an object, got " + JsonKind(entry));
-  CheckKeys(entry, {"path", "property", "interpolation", "keys"}, where);
+  CheckContentKeys(entry, {"path", "property", "interpolation", "keys"}, where);
   AnimationTrack track;
-  Read(entry, "path", track.path, where);
+  ReadContentKey(entry, "path", track.path, where);
   if (!IsPlainPath(track.path))
     throw ContentError(where + ": \"path\": \"" + track.path + "\" has an empty name (names are joined by one '/')");
   if (!entry.contains("property")) throw ContentError(where + ": \"property\" is missing");
-  Read(entry, "property", track.property, where);
+  ReadContentKey(entry, "property", track.property, where);
   if (track.property == AnimatedProperty::Active) track.interpolation = KeyInterpolation::Step;
-  Read(entry, "interpolation", track.interpolation, where);
+  ReadContentKey(entry, "interpolation", track.interpolation, where);
   if (track.property == AnimatedProperty::Active && track.interpolation != KeyInterpolation::Step)
     throw ContentError(where + ": \"interpolation\": an active flag can only step");
 
@@ -126,10 +110,10 @@ AnimationTrack ReadTrack(const nlohmann::json& entry, const std::string& where) 
 AnimationLibrary::AnimationLibrary(const ContentLibrary& content, DebugLog& log) : content_(content), log_(log) {}
 
 AnimationClip AnimationLibrary::Parse(const nlohmann::json& document, const std::string& name, const std::string& file) {
-  CheckKeys(document, {"format", "version", "loop", "length", "tracks"}, file);
+  CheckContentKeys(document, {"format", "version", "loop", "length", "tracks"}, file);
   AnimationClip clip;
   clip.name = name;
-  Read(document, "loop", clip.loop, file);
+  ReadContentKey(document, "loop", clip.loop, file);
 
   const auto tracks = document.find("tracks");
   if (tracks == document.end()) throw ContentError(file + ": \"tracks\" is missing");

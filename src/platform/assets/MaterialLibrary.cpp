@@ -1,30 +1,11 @@
 #include "platform/assets/MaterialLibrary.h"
 
 #include "platform/core/DebugLog.h"
-#include "platform/core/UnknownKey.h"
 #include "platform/scene/ContentError.h"
+#include "platform/scene/ContentKeys.h"
 #include "platform/scene/ContentLibrary.h"
 
 namespace rubble {
-namespace {
-
-template <class T>
-void Read(const nlohmann::json& object, const char* key, T& into, const std::string& file) {
-  const auto found = object.find(key);
-  if (found == object.end()) return;
-  try {
-    NullResolver refs;
-    FieldTraits<T>::Codec().Load(&into, *found, refs);
-  } catch (const FieldError& error) {
-    throw ContentError(file + ": \"" + key + "\": " + error.what());
-  }
-}
-
-void CheckKeys(const nlohmann::json& object, std::initializer_list<std::string_view> keys, const std::string& file) {
-  if (const std::string* key = UnknownKey(object, keys)) throw ContentError(file + ": unknown key \"" + *key + "\"");
-}
-
-}  // namespace
 
 MaterialLibrary::MaterialLibrary(const ContentLibrary& content, DebugLog& log) : content_(content), log_(log) {
   missing_.name = "missing";
@@ -33,35 +14,35 @@ MaterialLibrary::MaterialLibrary(const ContentLibrary& content, DebugLog& log) :
 }
 
 Material MaterialLibrary::Parse(const nlohmann::json& document, const std::string& name, const std::string& file) {
-  CheckKeys(document, {"format", "version", "shader", "colour", "emissive", "texture", "blend", "smoothness", "sky"},
+  CheckContentKeys(document, {"format", "version", "shader", "colour", "emissive", "texture", "blend", "smoothness", "sky"},
             file);
   Material material;
   material.name = name;
-  Read(document, "shader", material.shader, file);
-  Read(document, "colour", material.colour, file);
-  Read(document, "emissive", material.emissive, file);
-  Read(document, "texture", material.texture, file);
-  Read(document, "blend", material.blend, file);
-  Read(document, "smoothness", material.smoothness, file);
+  ReadContentKey(document, "shader", material.shader, file);
+  ReadContentKey(document, "colour", material.colour, file);
+  ReadContentKey(document, "emissive", material.emissive, file);
+  ReadContentKey(document, "texture", material.texture, file);
+  ReadContentKey(document, "blend", material.blend, file);
+  ReadContentKey(document, "smoothness", material.smoothness, file);
   if (document.contains("sky")) {
     const nlohmann::json& sky = document["sky"];
     if (!sky.is_object()) throw ContentError(file + ": \"sky\" must be an object");
-    CheckKeys(sky,
+    CheckContentKeys(sky,
               {"zenith", "horizon", "ground", "sunDirection", "sunColour", "sunSize", "moon", "stars", "ambient",
                "fogColour", "fogDensity"},
               file);
     SkyLook& look = material.sky;
-    Read(sky, "zenith", look.zenith, file);
-    Read(sky, "horizon", look.horizon, file);
-    Read(sky, "ground", look.ground, file);
-    Read(sky, "sunDirection", look.sunDirection, file);
-    Read(sky, "sunColour", look.sunColour, file);
-    Read(sky, "sunSize", look.sunSize, file);
-    Read(sky, "moon", look.moon, file);
-    Read(sky, "stars", look.stars, file);
-    Read(sky, "ambient", look.ambient, file);
-    Read(sky, "fogColour", look.fogColour, file);
-    Read(sky, "fogDensity", look.fogDensity, file);
+    ReadContentKey(sky, "zenith", look.zenith, file);
+    ReadContentKey(sky, "horizon", look.horizon, file);
+    ReadContentKey(sky, "ground", look.ground, file);
+    ReadContentKey(sky, "sunDirection", look.sunDirection, file);
+    ReadContentKey(sky, "sunColour", look.sunColour, file);
+    ReadContentKey(sky, "sunSize", look.sunSize, file);
+    ReadContentKey(sky, "moon", look.moon, file);
+    ReadContentKey(sky, "stars", look.stars, file);
+    ReadContentKey(sky, "ambient", look.ambient, file);
+    ReadContentKey(sky, "fogColour", look.fogColour, file);
+    ReadContentKey(sky, "fogDensity", look.fogDensity, file);
   }
   if (!material.texture.empty() && !IsSafeContentName(material.texture))
     throw ContentError(file + ": \"texture\": bad name \"" + material.texture + "\"");
