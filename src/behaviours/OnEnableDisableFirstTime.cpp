@@ -1,6 +1,7 @@
 #include "behaviours/OnEnableDisableFirstTime.h"
 
 #include "behaviours/AfterSeconds.h"
+#include "behaviours/OneShot.h"
 #include "platform/core/SceneObject.h"
 
 namespace rubble::game {
@@ -11,9 +12,7 @@ RUBBLE_REGISTER(OnEnableDisableFirstTime, type) {
 
 void OnEnableDisableFirstTime::OnEnable() {
   StartRoutine(AfterSeconds(1.0f, [this] {
-    if (oneTime) return;
-    oneTime = true;
-    Owner().SetActive(false);
+    if (FirstTime(oneTime)) Owner().SetActive(false);
   }));
 }
 

@@ -1,5 +1,6 @@
 #include "destruction/OnTriggerExplode.h"
 
+#include "behaviours/OneShot.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/MeshRenderer.h"
@@ -25,8 +26,7 @@ void OnTriggerExplode::Start() { StartRoutine(TakeCollisionsAfterTime()); }
 void OnTriggerExplode::OnTriggerEnter(Collider& other) {
   const SceneObject& hit = other.Owner();
   const Transform& own = OwnerTransform();
-  if (hit.CompareTag("Hit") && !oneTimeusage) {
-    oneTimeusage = true;
+  if (hit.CompareTag("Hit") && FirstTime(oneTimeusage)) {
     if (hasParent) {
       if (breakablePlane) Clone(*breakablePlane, own.Position(), own.Rotation());
       mesh->SetEnabled(false);
@@ -34,8 +34,7 @@ void OnTriggerExplode::OnTriggerEnter(Collider& other) {
     Explode();
     StartRoutine(EndAfterImpact());
   }
-  if (hit.CompareTag("break") && !oneTimeusage1) {
-    oneTimeusage1 = true;
+  if (hit.CompareTag("break") && FirstTime(oneTimeusage1)) {
     if (hasParent) {
       breakablePlane->SetActive(true);
       mesh->SetEnabled(false);
