@@ -82,6 +82,8 @@ std::string MeshData::Problem() const {
     return std::to_string(normals.size()) + " normals for " + std::to_string(positions.size()) + " positions";
   if (!uvs.empty() && uvs.size() != positions.size())
     return std::to_string(uvs.size()) + " uvs for " + std::to_string(positions.size()) + " positions";
+  if (!colours.empty() && colours.size() != positions.size())
+    return std::to_string(colours.size()) + " colours for " + std::to_string(positions.size()) + " positions";
   for (std::size_t i = 0; i < indices.size(); ++i)
     if (indices[i] >= positions.size())
       return "index " + std::to_string(i) + " is " + std::to_string(indices[i]) + ", past the " +

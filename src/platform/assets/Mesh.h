@@ -9,14 +9,17 @@
 namespace rubble {
 
 /// Triangles with their vertices: what the renderer draws and what a MeshCollider collides
-/// with. Vertices carry a position, and optionally a normal and a texture coordinate (then as
-/// many as positions). Each triangle is three indices into the vertices, ordered so that
+/// with. Vertices carry a position, and optionally a normal, a texture coordinate and a colour
+/// (then as many as positions). Each triangle is three indices into the vertices, ordered so that
 /// cross(b - a, c - a) points out of the surface.
 struct MeshData {
   /// Where each vertex is, its unit normal, and its texture coordinate.
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
   std::vector<glm::vec2> uvs;
+  /// Per-vertex colours: rgb multiplies the material's colour; a is how much the vertex lights
+  /// itself (0: not at all, 1: its own colour at full), for lit windows on broken walls.
+  std::vector<glm::vec4> colours;
   /// Three vertex indices a triangle.
   std::vector<uint32_t> indices;
 
