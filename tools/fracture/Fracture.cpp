@@ -104,27 +104,32 @@ std::vector<Piece> Fracture(const std::vector<ConvexPart>& parts, const Fracture
     cell.Bounds(cellMin, cellMax);
 
     // The cell's share of each part: the part cut by the cell's faces (the box's are outside).
-    std::vector<std::pair<std::size_t, ConvexPolyhedron>> bits;
-    for (std::size_t part = 0; part < solids.size(); ++part) {
-      if (!Overlap(cellMin, cellMax, partMin[part], partMax[part], epsilon)) continue;
-      ConvexPolyhedron bit = solids[part];
-      for (const ConvexPolyhedron::Face& face : cell.Faces()) {
-        if (face.tag == kBoxTag) continue;
-        bit.Clip(face.normal, face.offset, kCutTag, epsilon);
-        if (bit.Empty()) break;
-      }
-      if (!bit.Empty() && bit.Volume() > sliver) bits.emplace_back(part, std::move(bit));
-    }
-
+    struct Bit {
+      std::size_t part;
+      ConvexPolyhedron solid;
+      double volume;
+      glm::dvec3 centroid;
+    };
+    std::vector<Bit> bits;
     double volume = 0;
     glm::dvec3 moment(0);
-    for (const auto& [part, bit] : bits)
-      if (parts[part].solid) {
-        glm::dvec3 centroid;
-        const double v = bit.Volume(&centroid);
-        volume += v;
-        moment += v * centroid;
+    for (std::size_t part = 0; part < solids.size(); ++part) {
+      if (!Overlap(cellMin, cellMax, partMin[part], partMax[part], epsilon)) continue;
+      Bit bit{part, solids[part], 0, glm::dvec3(0)};
+      for (const ConvexPolyhedron::Face& face : cell.Faces()) {
+        if (face.tag == kBoxTag) continue;
+        bit.solid.Clip(face.normal, face.offset, kCutTag, epsilon);
+        if (bit.solid.Empty()) break;
       }
+      if (bit.solid.Empty()) continue;
+      bit.volume = bit.solid.Volume(&bit.centroid);
+      if (bit.volume <= sliver) continue;
+      if (parts[part].solid) {
+        volume += bit.volume;
+        moment += bit.volume * bit.centroid;
+      }
+      bits.push_back(std::move(bit));
+    }
     if (volume <= 0) continue;
 
     Piece piece;
@@ -132,20 +137,22 @@ std::vector<Piece> Fracture(const std::vector<ConvexPart>& parts, const Fracture
     piece.centre = glm::vec3(centre);
     piece.volume = static_cast<float>(volume);
     std::vector<glm::dvec3> solidCorners;
-    for (const auto& [part, bit] : bits) {
+    for (const Bit& bit : bits) {
       Fragment fragment;
-      fragment.part = part;
-      fragment.solid = parts[part].solid;
+      fragment.part = bit.part;
+      fragment.solid = parts[bit.part].solid;
       fragment.firstIndex = static_cast<uint32_t>(piece.mesh.indices.size());
-      fragment.volume = static_cast<float>(bit.Volume());
-      AppendFlatFaces(piece.mesh, bit, centre, parts, settings.inner);
+      fragment.volume = static_cast<float>(bit.volume);
+      AppendFlatFaces(piece.mesh, bit.solid, centre, parts, settings.inner);
       fragment.indexCount = static_cast<uint32_t>(piece.mesh.indices.size()) - fragment.firstIndex;
       piece.fragments.push_back(fragment);
       if (fragment.solid)
-        for (const glm::dvec3& v : bit.Vertices()) solidCorners.push_back(v - centre);
+        for (const glm::dvec3& v : bit.solid.Vertices()) solidCorners.push_back(v - centre);
     }
     for (const glm::dvec3& p : SimplifiedHull(solidCorners, settings.maxHullPoints, epsilon))
       piece.hull.emplace_back(p);
+    // A sliver too thin to hold a collider is dropped with its bits.
+    if (piece.hull.size() < 4) continue;
     pieces.push_back(std::move(piece));
   }
   return pieces;

@@ -11,7 +11,8 @@ namespace rubble::fracture {
 
 /// Breaks a structure, given as convex parts, into about `settings.pieces` convex pieces: the
 /// cells of a Voronoi diagram whose sites are drawn inside the solid parts from `settings.seed`.
-/// Each cell that holds solid makes one piece, whatever parts it crosses; the pieces come in the
+/// Each cell makes one piece of whatever parts it crosses (a bit of a part smaller than 1e-9 of
+/// the cube of the structure's size, a sliver a cut grazed, is dropped); the pieces come in the
 /// order their sites were drawn. The same parts and settings give the same pieces, bit for bit.
 /// Throws FractureError, naming the part or setting, for a part that is not a convex solid (see
 /// PartSolids), no solid part, pieces out of 1 to kMaxPieces, maxHullPoints below 4, or a look

@@ -8,8 +8,8 @@ namespace rubble::fracture {
 
 /// How a structure breaks.
 struct FractureSettings {
-  /// How many pieces, 1 to kMaxPieces (fewer come out only when a cell holds no solid, which
-  /// is rare).
+  /// How many pieces, 1 to kMaxPieces (fewer come out only where a cell's share of the solid
+  /// is a sliver too thin to count, which is rare).
   int pieces = 16;
   /// Where the cuts go: one seed per structure, so no two buildings break alike.
   uint64_t seed = 1;
