@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
   rubble::bench::AddRenderTargets();
   rubble::bench::AddGameTargets();
   rubble::bench::AddDestructionTargets();
+  rubble::bench::AddToolTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }

@@ -60,5 +60,7 @@ void AddRenderTargets();
 void AddGameTargets();
 /// The figures of the destruction loop and the targeting frame (bench/DestructionBench.cpp).
 void AddDestructionTargets();
+/// The figures of the content tools (bench/ToolsBench.cpp).
+void AddToolTargets();
 
 }  // namespace rubble::bench
