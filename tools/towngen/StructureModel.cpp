@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "towngen/ConvexHull.h"
+#include "fracture/IntactMesh.h"
 #include "towngen/Solids.h"
 
 namespace rubble::towngen {
@@ -414,11 +414,7 @@ StructureModel MakeShapes(const StructureRecipe& recipe) {
 
 }  // namespace
 
-MeshData Section::Mesh() const {
-  MeshData mesh;
-  for (const ConvexPart& part : parts) AppendHull(mesh, part.points, glm::vec4(part.look.colour, part.look.glow));
-  return mesh;
-}
+MeshData Section::Mesh() const { return fracture::IntactMesh(parts); }
 
 float Section::SolidBoxVolume() const {
   float volume = 0;

@@ -7,11 +7,14 @@
 #include <glm/glm.hpp>
 
 #include "platform/assets/Mesh.h"
-#include "towngen/ConvexPart.h"
+#include "fracture/ConvexPart.h"
 #include "towngen/Dice.h"
 #include "towngen/StructureRecipe.h"
 
 namespace rubble::towngen {
+
+using fracture::ConvexPart;
+using fracture::Look;
 
 /// A part of a structure that breaks as one: its intact model, its trigger and its pieces.
 struct Section {
