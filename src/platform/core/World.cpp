@@ -179,7 +179,8 @@ SceneObject& World::CopyHierarchy(const SceneObject& original, SceneObject* pare
       if (!from->sceneBindings_) continue;
       for (const SceneBinding& binding : *from->sceneBindings_)
         if (Object* twin = map.Map(binding.component.Get()))
-          copy->AddSceneBinding({Ref<Component>(static_cast<Component*>(twin)), binding.field, binding.value, binding.file});
+          copy->AddSceneBinding(
+              {Ref<Component>(static_cast<Component*>(twin)), binding.field, binding.value, binding.file});
     }
 
   EraseOne(stagedRoots_, &root);
@@ -223,15 +224,15 @@ void World::BindInRunningScene(SceneObject& copy, const SceneObject& original) {
     for (const SceneBinding& binding : *object->sceneBindings_) {
       Component* component = binding.component.Get();
       if (!component) continue;
-      const std::string where = "A copy of \"" + original.Path() + "\" made at run time: object \"" + object->Path() +
-                                "\", component " + component->Type().Name() + ", field \"" + binding.field->name +
-                                "\" (a scene reference of " + binding.file + "): ";
       try {
         binding.field->codec->Load(binding.field->In(*component), binding.value, scene);
       } catch (const FieldError& error) {
         scene.failures.push_back(error.what());
       }
-      for (const std::string& failure : scene.failures) log_.Error(where + failure + "; it stays empty");
+      for (const std::string& failure : scene.failures)
+        log_.Error("A copy of \"" + original.Path() + "\" made at run time: object \"" + object->Path() +
+                   "\", component " + component->Type().Name() + ", field \"" + binding.field->name +
+                   "\" (a scene reference of " + binding.file + "): " + failure + "; it stays empty");
       scene.failures.clear();
     }
     object->ClearSceneBindings();
