@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   settings.prefsFile = options.prefs.value_or(DefaultPrefsFile());
   settings.userConfigFile = DefaultDataFolder() / "settings.json";
   if (options.content) settings.contentRoot = *options.content;
+  if (options.generated) settings.generatedContentRoot = *options.generated;
   settings.screenWidth = options.screenWidth;
   settings.screenHeight = options.screenHeight;
   Engine engine(settings);

@@ -146,7 +146,7 @@ const AnimationClip* AnimationLibrary::Find(std::string_view name) {
   const std::string key(name);
   try {
     if (!IsSafeContentName(name)) throw ContentError("bad animation clip name \"" + key + "\"");
-    const auto path = content_.Root() / "animations" / (key + ".json");
+    const auto path = content_.Locate("animations/" + key + ".json");
     const nlohmann::json document = content_.ReadDocument(path, "rubble-animation");
     auto clip = std::make_unique<AnimationClip>(Parse(document, key, content_.Describe(path)));
     const AnimationClip* made = clip.get();

@@ -8,8 +8,8 @@ namespace rubble {
 
 void AppConfig::Load(const ContentLibrary& content, const std::filesystem::path& userFile, DebugLog& log) {
   values_.clear();
+  if (const auto own = content.Find("settings.json")) Read(content, *own, log);
   std::error_code ec;
-  if (const auto own = content.Root() / "settings.json"; std::filesystem::exists(own, ec)) Read(content, own, log);
   if (!userFile.empty() && std::filesystem::exists(userFile, ec)) Read(content, userFile, log);
 }
 

@@ -8,7 +8,7 @@ namespace rubble {
 
 std::string CommandLineUsage() {
   return "usage: rubble [--headless] [--script FILE] [--scene NAME|INDEX] [--prefs PATH]\n"
-         "              [--fps N] [--screen WxH] [--content DIR] [--fullscreen]\n"
+         "              [--fps N] [--screen WxH] [--content DIR] [--generated DIR] [--fullscreen]\n"
          "              [--screenshot FILE [--after SECONDS]]\n"
          "  --headless   run without window, GPU or sound, reading commands (one a line)\n"
          "  --script     run the commands of FILE (in the window, or headless with --headless)\n"
@@ -18,7 +18,8 @@ std::string CommandLineUsage() {
          "  --prefs      keep stored settings in this file\n"
          "  --fps        frames per second of the headless loop (default 60)\n"
          "  --screen     screen size in pixels (default 1280x720)\n"
-         "  --content    the content folder\n";
+         "  --content    the content folder\n"
+         "  --generated  the generated content folder, read for what the content folder lacks (\"\" for none)\n";
 }
 
 std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* const* argv) {
@@ -35,7 +36,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* co
       options.fullscreen = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
-    } else if (arg == "--script" || arg == "--scene" || arg == "--prefs" || arg == "--content" || arg == "--fps" ||
+    } else if (arg == "--script" || arg == "--scene" || arg == "--prefs" || arg == "--content" || arg == "--generated" ||
+               arg == "--fps" ||
                arg == "--screen" || arg == "--screenshot" || arg == "--after") {
       const auto text = value();
       if (!text) return std::string(arg) + " needs a value";
@@ -43,6 +45,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* co
       else if (arg == "--scene") options.scene = std::string(*text);
       else if (arg == "--prefs") options.prefs = std::filesystem::path(*text);
       else if (arg == "--content") options.content = std::filesystem::path(*text);
+      else if (arg == "--generated") options.generated = std::filesystem::path(*text);
       else if (arg == "--screenshot") options.screenshot = std::filesystem::path(*text);
       else if (arg == "--after") {
         const auto seconds = ParseFloat(*text);

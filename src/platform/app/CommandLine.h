@@ -15,6 +15,7 @@ struct CommandLine {
   std::string scene = "0";                        // the first scene, by name or build index
   std::optional<std::filesystem::path> prefs;     // the stored-settings file
   std::optional<std::filesystem::path> content;   // the content folder
+  std::optional<std::filesystem::path> generated;  // the generated content folder, "" for none
   bool fullscreen = false;
   std::optional<std::filesystem::path> screenshot;  // a PNG of the frame shown after `after` seconds
   double after = 3;

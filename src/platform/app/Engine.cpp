@@ -11,7 +11,7 @@ Engine::Engine(EngineSettings settings)
       audio_(clock_),
       prefs_(settings_.prefsFile, log_),
       world_(clock_, log_),
-      scenes_(world_, log_, settings_.contentRoot),
+      scenes_(world_, log_, ContentLibrary(settings_.contentRoot, settings_.generatedContentRoot)),
       materials_(scenes_.Content(), log_),
       sprites_(scenes_.Content(), log_),
       meshes_(scenes_.Content()),
@@ -42,6 +42,7 @@ void Engine::RegisterServices() {
   services.Add(audio_);
   services.Add(prefs_);
   services.Add(scenes_);
+  services.Add(scenes_.Templates());
   services.Add(materials_);
   services.Add(sprites_);
   services.Add(meshes_);

@@ -32,6 +32,8 @@ namespace rubble {
 struct EngineSettings {
   /// The content folder: scenes, templates, the build list.
   std::filesystem::path contentRoot = RUBBLE_CONTENT_DIR;
+  /// The content the build generates, read for the files the content folder lacks; empty: none.
+  std::filesystem::path generatedContentRoot = RUBBLE_GENERATED_DIR "/content";
   /// The stored-settings file; empty keeps stored settings in memory (tests, benchmarks).
   std::filesystem::path prefsFile;
   int screenWidth = 1280;

@@ -55,7 +55,7 @@ const Material& MaterialLibrary::Get(std::string_view name) {
   const std::string key(name);
   try {
     if (!IsSafeContentName(name)) throw ContentError("bad material name \"" + key + "\"");
-    const auto path = content_.Root() / "materials" / (key + ".json");
+    const auto path = content_.Locate("materials/" + key + ".json");
     const nlohmann::json document = content_.ReadDocument(path, "rubble-material");
     auto material = std::make_unique<Material>(Parse(document, key, content_.Describe(path)));
     const Material& made = *material;

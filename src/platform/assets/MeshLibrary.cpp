@@ -82,7 +82,7 @@ const MeshData* MeshLibrary::Find(std::string_view name, std::string* error) {
   }
   try {
     if (!IsSafeContentName(name)) throw ContentError("bad mesh name \"" + key + "\"");
-    const auto path = content_.Root() / "meshes" / (key + ".json");
+    const auto path = content_.Locate("meshes/" + key + ".json");
     const nlohmann::json document = content_.ReadDocument(path, "rubble-mesh");
     auto mesh = std::make_unique<MeshData>(Parse(document, content_.Describe(path)));
     const MeshData* made = mesh.get();

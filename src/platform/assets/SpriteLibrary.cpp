@@ -1,7 +1,5 @@
 #include "platform/assets/SpriteLibrary.h"
 
-#include <system_error>
-
 #include "platform/assets/SpriteRecipe.h"
 #include "platform/core/DebugLog.h"
 #include "platform/scene/ContentError.h"
@@ -28,14 +26,11 @@ const Sprite* SpriteLibrary::Get(std::string_view name) {
   const std::string key(name);
   try {
     if (!IsSafeContentName(key)) throw ContentError("bad sprite name \"" + key + "\"");
-    const std::filesystem::path base = content_.Root() / "sprites";
-    const std::filesystem::path image = base / (key + ".png");
-    const std::filesystem::path recipe = base / (key + ".json");
-    std::error_code error;
-    const bool hasImage = std::filesystem::is_regular_file(image, error);
-    if (!hasImage && !std::filesystem::is_regular_file(recipe, error))
-      throw ContentError("neither " + content_.Describe(image) + " nor " + content_.Describe(recipe) + " exists");
-    auto sprite = std::make_unique<Sprite>(Read(content_, hasImage ? image : recipe));
+    const std::string image = "sprites/" + key + ".png";
+    const std::string recipe = "sprites/" + key + ".json";
+    const auto file = content_.Find({image, recipe});
+    if (!file) throw ContentError("neither " + image + " nor " + recipe + " exists");
+    auto sprite = std::make_unique<Sprite>(Read(content_, *file));
     const Sprite* made = sprite.get();
     loaded_.emplace(key, std::move(sprite));
     return made;

@@ -18,13 +18,16 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-/// Turns reference values of content ({"ref": id}, {"template": "name"}, or an object path
-/// where the caller allows one) into objects.
+/// Turns reference values of content ({"ref": id}, {"template": "name"}, {"scene": "Path"}, or
+/// an object path where the caller allows one) into objects.
 class ReferenceResolver {
 public:
   virtual ~ReferenceResolver() = default;
   /// The object a non-null reference value names; throws FieldError when it names none.
   virtual SceneObject& ResolveObject(const nlohmann::json& value) = 0;
+  /// Whether a reference that cannot be set (`error` says why) is left empty, the rest of the
+  /// value being set, instead of refusing the whole value. A resolver that says yes reports it.
+  virtual bool LeaveEmpty(const FieldError& /*error*/) { return false; }
 };
 
 /// For reading values that may not hold references (settings, materials): any reference is

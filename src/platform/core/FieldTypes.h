@@ -95,14 +95,19 @@ RUBBLE_VALUE_FIELD(ColorGradient, "gradient", ToGradient, FromGradient)
 template <class T>
 Ref<T> ReferenceFromJson(const nlohmann::json& value, ReferenceResolver& refs) {
   if (value.is_null()) return {};
-  SceneObject& object = refs.ResolveObject(value);
-  if constexpr (std::is_same_v<T, SceneObject>) {
-    return Ref<T>(&object);
-  } else {
-    Ref<T> component = object.GetComponent<T>();
-    if (!component)
-      throw FieldError("object \"" + object.Path() + "\" has no " + ComponentTypeName(typeid(T)));
-    return component;
+  try {
+    SceneObject& object = refs.ResolveObject(value);
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      return Ref<T>(&object);
+    } else {
+      Ref<T> component = object.GetComponent<T>();
+      if (!component)
+        throw FieldError("object \"" + object.Path() + "\" has no " + ComponentTypeName(typeid(T)));
+      return component;
+    }
+  } catch (const FieldError& error) {
+    if (refs.LeaveEmpty(error)) return {};
+    throw;
   }
 }
 

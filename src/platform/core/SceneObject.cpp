@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/core/Registry.h"
+#include "platform/core/SceneBinding.h"
 #include "platform/core/World.h"
 
 namespace rubble {
@@ -11,6 +12,13 @@ SceneObject::SceneObject(World& world, std::string name, Placement placement)
     : transform(*this), world_(&world), name_(std::move(name)), placement_(placement) {}
 
 SceneObject::~SceneObject() = default;
+
+void SceneObject::AddSceneBinding(SceneBinding binding) {
+  if (!sceneBindings_) sceneBindings_ = std::make_unique<std::vector<SceneBinding>>();
+  sceneBindings_->push_back(std::move(binding));
+}
+
+void SceneObject::ClearSceneBindings() { sceneBindings_.reset(); }
 
 void SceneObject::SetActive(bool active) { world_->SetActive(*this, active); }
 

@@ -14,6 +14,7 @@
 namespace rubble {
 
 class TypeInfo;
+struct SceneBinding;
 
 /// Where an object lives: in the running scene, in the template store (inert: never updated,
 /// no physics, not rendered), or staged while a scene or template file is being built.
@@ -100,6 +101,13 @@ public:
   /// The template name of a template store root ("" otherwise).
   const std::string& TemplateName() const { return templateName_; }
 
+  /// The fields of this object's components still to be set from the scene a copy enters
+  /// (objects of the template store and staged copies of them), or nullptr when none are.
+  const std::vector<SceneBinding>* SceneBindings() const { return sceneBindings_.get(); }
+  void AddSceneBinding(SceneBinding binding);
+  /// Forgets them, once set.
+  void ClearSceneBindings();
+
   Transform transform;
 
 private:
@@ -120,6 +128,7 @@ private:
   std::string tag_ = "Untagged";
   std::string templateName_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::unique_ptr<std::vector<SceneBinding>> sceneBindings_;  // rare: kept out of line
   uint32_t componentsVersion_ = 0;
   Placement placement_;
   std::size_t storageIndex_ = 0;

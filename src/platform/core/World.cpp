@@ -7,6 +7,7 @@
 #include "platform/core/DebugLog.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneBinding.h"
 
 namespace rubble {
 namespace {
@@ -27,6 +28,31 @@ void CollectTree(SceneObject& object, std::vector<SceneObject*>& tree) {
   tree.push_back(&object);
   for (Transform* child : object.transform.Children()) CollectTree(child->Owner(), tree);
 }
+
+// Scene references set at run time: a path that names nothing, or an object without the
+// component wanted, leaves that reference empty (an object missing at run time is the usual
+// story of an empty reference) and is noted for the log.
+class RunningSceneReferences final : public ReferenceResolver {
+public:
+  explicit RunningSceneReferences(const World& world) : world_(world) {}
+
+  SceneObject& ResolveObject(const nlohmann::json& value) override {
+    if (!IsSceneReference(value)) throw FieldError("expected a scene reference, got " + value.dump());
+    const std::string path = ScenePathOf(value);
+    SceneObject* found = world_.FindPath(path);
+    if (!found) throw FieldError("no object at \"" + path + "\" in the running scene");
+    return *found;
+  }
+  bool LeaveEmpty(const FieldError& error) override {
+    failures.push_back(error.what());
+    return true;
+  }
+
+  std::vector<std::string> failures;
+
+private:
+  const World& world_;
+};
 
 }  // namespace
 
@@ -102,9 +128,11 @@ Component& World::AddComponent(SceneObject& object, std::unique_ptr<Component> c
 // ---------------------------------------------------------------------------------------------
 // Clone
 
-SceneObject& World::CopyHierarchy(const SceneObject& original, SceneObject* parent, Placement placement) {
+SceneObject& World::CopyHierarchy(const SceneObject& original, SceneObject* parent, Placement placement,
+                                  bool& bindings) {
   const uint64_t epoch = ++cloneEpoch_;
   std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
+  bindings = false;
 
   // First every object and component, so that references can find their copies...
   const auto copyObjects = [&](auto& self, const SceneObject& from, SceneObject* copyParent) -> SceneObject& {
@@ -129,6 +157,7 @@ SceneObject& World::CopyHierarchy(const SceneObject& original, SceneObject* pare
       ++copy.componentsVersion_;
     }
     pairs.emplace_back(&from, &copy);
+    if (from.sceneBindings_) bindings = true;
     for (const Transform* child : from.transform.children_) self(self, child->Owner(), &copy);
     return copy;
   };
@@ -144,6 +173,15 @@ SceneObject& World::CopyHierarchy(const SceneObject& original, SceneObject* pare
         if (field.use == FieldUse::Content) field.codec->Copy(field.In(target), field.In(source), map);
     }
   }
+  // The scene references not set yet go to the matching components of the copy.
+  if (bindings)
+    for (const auto& [from, copy] : pairs) {
+      if (!from->sceneBindings_) continue;
+      for (const SceneBinding& binding : *from->sceneBindings_)
+        if (Object* twin = map.Map(binding.component.Get()))
+          copy->AddSceneBinding(
+              {Ref<Component>(static_cast<Component*>(twin)), binding.field, binding.value, binding.file});
+    }
 
   EraseOne(stagedRoots_, &root);
   if (parent) {
@@ -158,8 +196,11 @@ SceneObject& World::CopyHierarchy(const SceneObject& original, SceneObject* pare
 
 SceneObject& World::Clone(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
                           SceneObject* parent) {
-  SceneObject& copy = CopyHierarchy(original, parent, Placement::Scene);
+  bool bindings = false;
+  SceneObject& copy = CopyHierarchy(original, parent, Placement::Scene, bindings);
   copy.transform.SetPositionAndRotation(position, rotation);
+  // Set before the copy wakes, so its Awake already sees the scene's objects.
+  if (bindings && copy.placement_ == Placement::Scene) BindInRunningScene(copy, original);
   RefreshActivation(copy);
   return copy;
 }
@@ -170,7 +211,32 @@ SceneObject& World::Clone(const SceneObject& original, SceneObject* parent) {
 
 SceneObject& World::CloneStaged(const SceneObject& original, SceneObject* parent) {
   assert((!parent || parent->placement_ == Placement::Staged) && "staged copies live below staged objects");
-  return CopyHierarchy(original, parent, Placement::Staged);
+  bool bindings = false;
+  return CopyHierarchy(original, parent, Placement::Staged, bindings);
+}
+
+void World::BindInRunningScene(SceneObject& copy, const SceneObject& original) {
+  RunningSceneReferences scene(*this);
+  std::vector<SceneObject*> tree;
+  CollectTree(copy, tree);
+  for (SceneObject* object : tree) {
+    if (!object->sceneBindings_) continue;
+    for (const SceneBinding& binding : *object->sceneBindings_) {
+      Component* component = binding.component.Get();
+      if (!component) continue;
+      try {
+        binding.field->codec->Load(binding.field->In(*component), binding.value, scene);
+      } catch (const FieldError& error) {
+        scene.failures.push_back(error.what());
+      }
+      for (const std::string& failure : scene.failures)
+        log_.Error("A copy of \"" + original.Path() + "\" made at run time: object \"" + object->Path() +
+                   "\", component " + component->Type().Name() + ", field \"" + binding.field->name +
+                   "\" (a scene reference of " + binding.file + "): " + failure + "; it stays empty");
+      scene.failures.clear();
+    }
+    object->ClearSceneBindings();
+  }
 }
 
 void World::AttachStaged(const std::vector<SceneObject*>& roots) {
@@ -247,7 +313,9 @@ std::size_t World::SiblingIndex(const SceneObject& object) const {
   return static_cast<std::size_t>(std::find(list.begin(), list.end(), &object) - list.begin());
 }
 
-SceneObject* World::FindPath(std::string_view path) const {
+SceneObject* World::FindPath(std::string_view path) const { return FindPathAmong(sceneRoots_, path); }
+
+SceneObject* World::FindPathAmong(const std::vector<SceneObject*>& roots, std::string_view path) {
   // Depth first, in hierarchy order: the first object whose path matches, so a name shared by
   // siblings does not hide a match further along.
   const auto search = [](auto& self, const std::vector<Transform*>& level, std::string_view rest) -> SceneObject* {
@@ -260,10 +328,10 @@ SceneObject* World::FindPath(std::string_view path) const {
     }
     return nullptr;
   };
-  std::vector<Transform*> roots;
-  roots.reserve(sceneRoots_.size());
-  for (SceneObject* root : sceneRoots_) roots.push_back(&root->transform);
-  return path.empty() ? nullptr : search(search, roots, path);
+  std::vector<Transform*> level;
+  level.reserve(roots.size());
+  for (SceneObject* root : roots) level.push_back(&root->transform);
+  return path.empty() ? nullptr : search(search, level, path);
 }
 
 std::vector<SceneObject*> World::SceneObjectsInOrder() const {

@@ -51,13 +51,16 @@ public:
   /// Deep-copies `original` with all its components and field values into the running scene
   /// (below `parent` when given), placed at `position` and `rotation` in the world.
   /// References inside the original hierarchy point at the matching copies; references
-  /// outside stay. The copy has the original's own active flag; when it is active in the
-  /// hierarchy, Awake and OnEnable run before this returns.
+  /// outside stay. A copy of a template's objects also gets the template's references to
+  /// objects of the scene, found now in the running scene by their paths; one that names
+  /// nothing stays empty, with an error logged. The copy has the original's own active flag;
+  /// when it is active in the hierarchy, Awake and OnEnable run before this returns.
   SceneObject& Clone(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
                      SceneObject* parent = nullptr);
   /// The same, keeping the original's world pose.
   SceneObject& Clone(const SceneObject& original, SceneObject* parent = nullptr);
-  /// Copies `original` as a staged object below `parent` (nullptr: a staged root), inert.
+  /// Copies `original` as a staged object below `parent` (nullptr: a staged root), inert. The
+  /// template's references to scene objects travel with the copy, still to be set.
   SceneObject& CloneStaged(const SceneObject& original, SceneObject* parent);
 
   /// Destroys an object (with its children) or a component at the end of the frame, or once
@@ -82,6 +85,8 @@ public:
   const std::vector<SceneObject*>& TemplateRoots() const { return templateRoots_; }
   /// The first running-scene object at a path of names joined by '/', or nullptr.
   SceneObject* FindPath(std::string_view path) const;
+  /// The first object at a path of names starting at one of `roots`, in their order, or nullptr.
+  static SceneObject* FindPathAmong(const std::vector<SceneObject*>& roots, std::string_view path);
   /// Every running-scene object in hierarchy order (parents before children).
   std::vector<SceneObject*> SceneObjectsInOrder() const;
   /// How many objects the world holds in all.
@@ -107,7 +112,9 @@ private:
   SceneObject& Create(std::string name, SceneObject* parent, Placement placement);
   std::vector<SceneObject*>& RootsOf(Placement placement);
   void SetPlacement(SceneObject& root, Placement placement);
-  SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent, Placement placement);
+  // `bindings` tells whether the copy carries references to scene objects still to be set.
+  SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent, Placement placement, bool& bindings);
+  void BindInRunningScene(SceneObject& copy, const SceneObject& original);
 
   // Brings the subtree's active-in-hierarchy flags in line with the tree, then runs the
   // callbacks of what changed.

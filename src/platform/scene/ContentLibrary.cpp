@@ -8,19 +8,57 @@
 
 namespace rubble {
 
+namespace {
+
+// A path is inside a folder when, taken relative to it, it does not climb out.
+std::optional<std::string> RelativeTo(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path relative = std::filesystem::relative(path, folder, ec);
+  if (ec || relative.empty() || *relative.begin() == "..") return std::nullopt;
+  return relative.generic_string();
+}
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(std::filesystem::path root, std::filesystem::path generatedRoot)
+    : generated_(std::move(generatedRoot)) {
+  roots_.push_back(std::move(root));
+  if (!generated_.empty()) roots_.push_back(generated_);
+}
+
+std::optional<std::filesystem::path> ContentLibrary::Find(std::string_view relative) const {
+  return Find(std::vector<std::string>{std::string(relative)});
+}
+
+std::optional<std::filesystem::path> ContentLibrary::Find(const std::vector<std::string>& relatives) const {
+  // The same rule holds in every folder: no name leads out of it.
+  for (const std::string& relative : relatives)
+    if (!IsSafeContentName(relative)) throw ContentError("bad content name \"" + relative + "\"");
+  std::error_code ec;
+  for (const std::filesystem::path& root : roots_)
+    for (const std::string& relative : relatives)
+      if (std::filesystem::path file = root / relative; std::filesystem::is_regular_file(file, ec)) return file;
+  return std::nullopt;
+}
+
+std::filesystem::path ContentLibrary::Locate(std::string_view relative) const {
+  if (auto found = Find(relative)) return *found;
+  return Root() / relative;
+}
+
 std::filesystem::path ContentLibrary::ScenePath(std::string_view name) const {
-  return root_ / "scenes" / (std::string(name) + ".json");
+  return Locate("scenes/" + std::string(name) + ".json");
 }
 
 std::filesystem::path ContentLibrary::TemplatePath(std::string_view name) const {
-  return root_ / "templates" / (std::string(name) + ".json");
+  return Locate("templates/" + std::string(name) + ".json");
 }
 
 std::string ContentLibrary::Describe(const std::filesystem::path& path) const {
-  std::error_code ec;
-  const std::filesystem::path relative = std::filesystem::relative(path, root_, ec);
-  if (ec || relative.empty() || relative.native().starts_with("..")) return path.string();
-  return relative.generic_string();
+  if (auto relative = RelativeTo(path, Root())) return *relative;
+  if (!generated_.empty())
+    if (auto relative = RelativeTo(path, generated_)) return *relative + " (generated)";
+  return path.string();
 }
 
 nlohmann::json ContentLibrary::ReadJson(const std::filesystem::path& path) const {

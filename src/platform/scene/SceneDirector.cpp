@@ -7,8 +7,8 @@
 
 namespace rubble {
 
-SceneDirector::SceneDirector(World& world, DebugLog& log, std::filesystem::path contentRoot)
-    : world_(world), log_(log), content_(std::move(contentRoot)), templates_(world, content_) {}
+SceneDirector::SceneDirector(World& world, DebugLog& log, ContentLibrary content)
+    : world_(world), log_(log), content_(std::move(content)), templates_(world, content_) {}
 
 bool SceneDirector::LoadBuildList() {
   try {

@@ -20,7 +20,7 @@ class World;
 /// with one logged message, and the running scene stays.
 class SceneDirector {
 public:
-  SceneDirector(World& world, DebugLog& log, std::filesystem::path contentRoot);
+  SceneDirector(World& world, DebugLog& log, ContentLibrary content);
 
   ContentLibrary& Content() { return content_; }
   TemplateLibrary& Templates() { return templates_; }

@@ -6,6 +6,7 @@
 
 #include "platform/core/FieldTypes.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneBinding.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/scene/ContentError.h"
@@ -20,12 +21,44 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id",       "name",  "ta
                                                         "children", "template"};
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "enabled", "fields"};
 
+// Met while a template's field is read: the field names objects of the scene, so it is set
+// when a copy of the template enters one.
+struct SceneReferenceMet {};
+
+// Whether a value holds a reference other than to the scene ({"ref": id}, {"template": name}).
+bool HoldsOtherReference(const nlohmann::json& value) {
+  if (value.is_object() && (value.contains("ref") || value.contains("template"))) return true;
+  if (value.is_structured())
+    for (const auto& inner : value)
+      if (HoldsOtherReference(inner)) return true;
+  return false;
+}
+
+// Scene references of the copies in a scene being built, found among its objects: the
+// persistent objects staying from the running scene, then the new file's, in the order the
+// scene will have them.
+class NewSceneReferences final : public ReferenceResolver {
+public:
+  explicit NewSceneReferences(std::vector<SceneObject*> roots) : roots_(std::move(roots)) {}
+
+  SceneObject& ResolveObject(const nlohmann::json& value) override {
+    if (!IsSceneReference(value)) throw FieldError("expected a scene reference, got " + value.dump());
+    const std::string path = ScenePathOf(value);
+    SceneObject* found = World::FindPathAmong(roots_, path);
+    if (!found) throw FieldError("no object at \"" + path + "\" in the scene");
+    return *found;
+  }
+
+private:
+  std::vector<SceneObject*> roots_;
+};
+
 // One document being built: its objects by id, and the components whose fields come second.
 class DocumentBuild final : public ReferenceResolver {
 public:
   DocumentBuild(World& world, const ContentLibrary& content, TemplateLibrary& templates,
-                const std::filesystem::path& file)
-      : world_(world), templates_(templates), file_(content.Describe(file)) {}
+                const std::filesystem::path& file, bool isTemplate)
+      : world_(world), templates_(templates), file_(content.Describe(file)), isTemplate_(isTemplate) {}
 
   ~DocumentBuild() override {
     // Whatever was built is discarded unless the build got through.
@@ -70,6 +103,11 @@ public:
         if (field->use == FieldUse::Runtime) FailField(pending, name, "is run-time state and cannot be set in content");
         try {
           field->codec->Load(field->In(*pending.component), value, *this);
+        } catch (const SceneReferenceMet&) {
+          // The field stays as it is here, outside every scene; each copy sets it.
+          if (HoldsOtherReference(value))
+            FailField(pending, name, "a field with a {\"scene\": path} reference holds no other kind of reference");
+          pending.object->AddSceneBinding({Ref<Component>(pending.component), field, value, file_});
         } catch (const FieldError& error) {
           FailField(pending, name, error.what());
         } catch (const ContentError& error) {
@@ -79,7 +117,25 @@ public:
     }
   }
 
+  // Sets the scene references the copies of templates brought, now that every object of the
+  // scene exists.
+  void BindSceneReferences() {
+    std::vector<SceneObject*> scene;
+    for (SceneObject* root : world_.Roots())
+      if (root->IsPersistent()) scene.push_back(root);
+    scene.insert(scene.end(), roots_.begin(), roots_.end());
+    NewSceneReferences refs(std::move(scene));
+    for (SceneObject* root : roots_) BindTree(*root, refs);
+  }
+
   SceneObject& ResolveObject(const nlohmann::json& value) override {
+    if (IsSceneReference(value)) {
+      if (!isTemplate_)
+        throw FieldError("{\"scene\": path} is for templates, naming objects of the scene their copies enter; "
+                         "use {\"ref\": id} in a scene");
+      ScenePathOf(value);  // a bad path is refused with the template, not with its copies
+      throw SceneReferenceMet{};
+    }
     if (value.is_object() && value.contains("ref")) {
       const auto& id = value["ref"];
       if (!id.is_number_integer()) throw FieldError("\"ref\" must be an integer id");
@@ -95,7 +151,8 @@ public:
       if (!inner) throw FieldError("template has no object at \"" + value["path"].get<std::string>() + "\"");
       return inner->Owner();
     }
-    throw FieldError("a reference is null, {\"ref\": id} or {\"template\": name}, got " + value.dump());
+    throw FieldError("a reference is null, {\"ref\": id}, {\"template\": name} or, in a template, "
+                     "{\"scene\": path}, got " + value.dump());
   }
 
   const std::vector<SceneObject*>& Roots() const { return roots_; }
@@ -108,6 +165,24 @@ private:
     Component* component;
     SceneObject* object;
   };
+
+  void BindTree(SceneObject& object, ReferenceResolver& refs) {
+    if (const auto* bindings = object.SceneBindings()) {
+      for (const SceneBinding& binding : *bindings) {
+        Component* component = binding.component.Get();
+        if (!component) continue;
+        try {
+          binding.field->codec->Load(binding.field->In(*component), binding.value, refs);
+        } catch (const FieldError& error) {
+          throw ContentError(file_ + ": " + Describe(&object) + ", component " + component->Type().Name() +
+                             ", field \"" + binding.field->name + "\" (a scene reference of " + binding.file +
+                             "): " + error.what());
+        }
+      }
+      object.ClearSceneBindings();
+    }
+    for (Transform* child : object.transform.Children()) BindTree(child->Owner(), refs);
+  }
 
   SceneObject& MakeObject(const nlohmann::json& entry, SceneObject* parent) {
     std::string name = "Object";
@@ -210,6 +285,7 @@ private:
   std::map<int64_t, SceneObject*> ids_;
   std::vector<Pending> pending_;
   std::vector<SceneObject*> roots_;
+  bool isTemplate_;
   bool kept_ = false;
 };
 
@@ -217,11 +293,12 @@ private:
 
 std::vector<SceneObject*> SceneLoader::BuildScene(const nlohmann::json& document, const std::filesystem::path& file) {
   content_.CheckFormat(document, "rubble-scene", file);
-  DocumentBuild build(world_, content_, templates_, file);
+  DocumentBuild build(world_, content_, templates_, file, false);
   const auto objects = document.find("objects");
   if (objects == document.end() || !objects->is_array()) build.FailDocument("\"objects\" must be a list");
   for (const auto& entry : *objects) build.BuildObject(entry, nullptr);
   build.SetFields();
+  build.BindSceneReferences();
   build.Keep();
   return build.Roots();
 }
@@ -229,7 +306,7 @@ std::vector<SceneObject*> SceneLoader::BuildScene(const nlohmann::json& document
 SceneObject& SceneLoader::BuildTemplate(const nlohmann::json& document, const std::filesystem::path& file,
                                         const std::function<void(SceneObject&)>& objectsMade) {
   content_.CheckFormat(document, "rubble-template", file);
-  DocumentBuild build(world_, content_, templates_, file);
+  DocumentBuild build(world_, content_, templates_, file, true);
   const auto root = document.find("root");
   if (root == document.end() || !root->is_object()) build.FailDocument("\"root\" must be an object");
   SceneObject& made = build.BuildObject(*root, nullptr);

@@ -26,6 +26,15 @@ class World;
 /// "children": [...]}; {"template": name} in an object makes it a copy of that template, with
 /// the other keys applied on top. A reference is {"ref": id} or {"template": name[, "path":
 /// "Child/Grandchild"]}.
+///
+/// A template may also name objects of the scene its copies will live in: {"scene": "A/B"}, a
+/// path of names from the scene root, for the object itself, its transform or its component of
+/// the field's type, as {"ref": id}. A field holding one holds no other kind of reference. It
+/// stays empty in the template store and travels with the template's copies: a scene file sets
+/// it on its copies once all its objects exist, finding the path among the persistent objects
+/// staying from the running scene and then the file's own objects, and refuses the file when a
+/// path names nothing; a clone made at run time sets it against the running scene (see
+/// World::Clone). A scene file cannot use {"scene": path} itself.
 class SceneLoader {
 public:
   SceneLoader(World& world, const ContentLibrary& content, TemplateLibrary& templates)

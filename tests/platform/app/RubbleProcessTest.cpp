@@ -121,6 +121,30 @@ TEST_F(RubbleProcessTest, ADamagedSettingsFileIsReportedOnceMovedAsideAndReplace
   EXPECT_EQ(run.lines[0]["prefs"]["value"], 3);
 }
 
+TEST_F(RubbleProcessTest, TheGeneratedContentFolderIsGivenApartFromTheSourceOne) {
+  const fs::path source = folder.Path() / "source";
+  const fs::path generated = folder.Path() / "made";
+  folder.Write("source/build.json", R"({"format": "rubble-build", "version": 1, "scenes": ["Town"]})");
+  folder.Write("made/scenes/Town.json", R"({"format": "rubble-scene", "version": 1, "objects": [{"name": "Square"}]})");
+  const auto args = [&](const std::string& made) {
+    return std::vector<std::string>{"--headless", "--content", source.string(), "--generated", made,
+                                    "--prefs", prefs.string(), "--scene", "Town"};
+  };
+
+  const Outcome found = Run(args(generated.string()), "dump\n");
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  ASSERT_EQ(found.lines.size(), 1u) << found.out;
+  EXPECT_EQ(found.lines[0]["dump"]["scene"], "Town");
+  EXPECT_EQ(found.lines[0]["dump"]["objects"][0]["path"], "Square");
+
+  const Outcome none = Run(args(""), "dump\n");
+  EXPECT_EQ(none.exitCode, 0) << none.err;
+  ASSERT_EQ(none.lines.size(), 2u) << none.out;
+  EXPECT_NE(none.lines[0]["error"].get<std::string>().find("scenes/Town.json: cannot be read"), std::string::npos)
+      << none.out;
+  EXPECT_EQ(none.lines[1]["dump"]["scene"], "");
+}
+
 TEST_F(RubbleProcessTest, BadArgumentsExitWithTwoAndSayWhy) {
   const std::string missing = (folder.Path() / "missing.txt").string();
   const struct {
@@ -129,6 +153,7 @@ TEST_F(RubbleProcessTest, BadArgumentsExitWithTwoAndSayWhy) {
   } cases[] = {
       {{"--bogus"}, "unknown argument --bogus"},
       {{"--scene"}, "--scene needs a value"},
+      {{"--generated"}, "--generated needs a value"},
       {{"--fps", "0"}, "--fps needs a number from 1 to 1000"},
       {{"--fps", "fast"}, "--fps needs a number"},
       {{"--screen", "1280"}, "--screen needs WIDTHxHEIGHT"},
