@@ -2,6 +2,7 @@
 
 #include "platform/core/GameClock.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
 
 namespace rubble::game {
 
@@ -10,6 +11,8 @@ RUBBLE_REGISTER(SettledDebris, type) {
       .Field("retireAfter", &SettledDebris::retireAfter)
       .Field("sinkSeconds", &SettledDebris::sinkSeconds)
       .Field("floorY", &SettledDebris::floorY)
+      .Field("asleep", &SettledDebris::asleep, FieldUse::Runtime)
+      .Field("framesToLook", &SettledDebris::framesToLook, FieldUse::Runtime)
       .Field("asleepFor", &SettledDebris::asleepFor, FieldUse::Runtime)
       .Field("sinking", &SettledDebris::sinking, FieldUse::Runtime)
       .Field("sunkFor", &SettledDebris::sunkFor, FieldUse::Runtime)
@@ -19,6 +22,7 @@ RUBBLE_REGISTER(SettledDebris, type) {
 
 void SettledDebris::Awake() {
   if (!rb) rb = Owner().GetComponent<RigidBody>();
+  clock = &Clock();
 }
 
 void SettledDebris::Update() {
@@ -26,6 +30,15 @@ void SettledDebris::Update() {
     Sink();
     return;
   }
+  const float frame = clock->FrameTime();
+  // A piece asleep at the last look is looked at again only every few frames, the count going
+  // on meanwhile: most pieces lie asleep, and their bodies are what a look costs. One woken in
+  // between is seen awake at the next look (long before it can sleep again) and starts over.
+  if (asleep && --framesToLook > 0 && asleepFor + frame < retireAfter) {
+    asleepFor += frame;
+    return;
+  }
+  framesToLook = kLookEvery;
   RigidBody* body = rb.Get();
   if (!body) {
     // Nothing to watch: reported once, not every frame.
@@ -33,13 +46,14 @@ void SettledDebris::Update() {
     rb.Deref();
     return;
   }
-  if (!body->IsSleeping()) {
+  asleep = body->IsSleeping();
+  if (!asleep) {
     asleepFor = 0;
     // Only a moving piece can leave the map.
     if (OwnerTransform().Position().y < floorY) Destroy(Owner());
     return;
   }
-  asleepFor += Clock().FrameTime();
+  asleepFor += frame;
   if (asleepFor >= retireAfter) Retire(*body);
 }
 
@@ -49,11 +63,14 @@ void SettledDebris::Retire(RigidBody& body) {
   startY = OwnerTransform().Position().y;
   glm::vec3 low, high;
   depth = body.WorldBounds(low, high) ? high.y - low.y : 0;
-  body.SetKinematic(true);
+  // Out of the physics altogether: a sinking piece needs no contacts, and moving a body (or a
+  // collider) every frame costs the bridge far more than moving a transform.
+  body.SetEnabled(false);
+  for (Collider* collider : Owner().GetComponentsInChildren<Collider>()) collider->SetEnabled(false);
 }
 
 void SettledDebris::Sink() {
-  sunkFor += Clock().FrameTime();
+  sunkFor += clock->FrameTime();
   const bool done = !(sunkFor < sinkSeconds);
   Transform& self = OwnerTransform();
   glm::vec3 position = self.Position();

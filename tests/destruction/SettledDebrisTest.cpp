@@ -54,7 +54,9 @@ TEST_F(SettledDebrisTest, APieceAsleepForRetireAfterSinksByItsHeightAndIsThenDes
 
   const int toSink = StepsUntil([&] { return debris.IsSinking(); });
   EXPECT_NEAR(Seconds(toSink), 2, 2 * kStep) << "retireAfter, counted from the first frame asleep";
-  EXPECT_TRUE(body.IsKinematic()) << "out of the physics' hands";
+  EXPECT_FALSE(body.IsEnabled()) << "out of the physics";
+  EXPECT_FALSE(piece->GetComponent<BoxCollider>()->IsEnabled());
+  EXPECT_EQ(physics.BodyCount(), 0u);
   EXPECT_FLOAT_EQ(piece->transform.Position().y, restY);
 
   Steps(25);
@@ -86,7 +88,7 @@ TEST_F(SettledDebrisTest, OnlySleepCountsAndAPieceWokenBeforeRetireAfterStartsOv
   Steps(250);
   EXPECT_FALSE(driftingBody.IsSleeping());
   EXPECT_FALSE(drifting.IsSinking()) << "never while awake";
-  EXPECT_FALSE(driftingBody.IsKinematic());
+  EXPECT_TRUE(driftingBody.IsEnabled());
 }
 
 TEST_F(SettledDebrisTest, APieceBelowFloorYIsDestroyedAtOnce) {
