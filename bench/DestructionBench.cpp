@@ -541,8 +541,8 @@ void AddDestructionTargets() {
                           "60-piece break, its 2 frames: time beyond the step (us)"));
   AddTarget(TimeTarget("SettledDebrisUpdates/case:0", 30, "2,000 resting pieces' SettledDebris Update, a frame"));
   AddTarget(TimeTarget("SettledDebrisUpdates/case:1", 60, "2,000 sinking pieces' SettledDebris Update, a frame"));
-  AddTarget(CounterTarget("SettledDebrisUpdates/case:0", "allocs/frame", 0, "heap allocations a frame, resting debris"));
-  AddTarget(CounterTarget("SettledDebrisUpdates/case:1", "allocs/frame", 0, "heap allocations a frame, sinking debris"));
+  AddTarget(CounterTarget("SettledDebrisUpdates/case:0", "allocs/frame", 0, "heap allocations a frame, resting"));
+  AddTarget(CounterTarget("SettledDebrisUpdates/case:1", "allocs/frame", 0, "heap allocations a frame, sinking"));
   AddTarget(CounterTarget("SettledDebrisFrames/case:0", "game us", 60,
                           "2,000 resting pieces, a frame: time beyond the step (us)"));
   AddTarget(CounterTarget("SettledDebrisFrames/case:1", "game us", 80,

@@ -99,11 +99,16 @@ TEST_F(DebrisDetailTest, TheCopyKeepsItsTemplatesPoseRelativeToThePiecesAndIsMad
   const glm::quat kTurn = EulerDegrees({0, 0, 20});
   for (const bool fromStore : {false, true}) {
     SCOPED_TRACE(fromStore ? "a template of the store" : "a template among the pieces");
-    DebrisDetail& detail = Pieces({fromStore ? 40.0f : 0.0f, 0, 0}, fromStore ? std::vector<std::string_view>{}
-                                                                               : std::vector<std::string_view>{"Medium"});
-    if (fromStore) detail.medium = &Template("Medium", kAt, kTurn);
-    detail.medium->transform.SetLocalPosition(kAt);
-    detail.medium->transform.SetLocalRotation(kTurn);
+    DebrisDetail& detail = Pieces({fromStore ? 40.0f : 0.0f, 0, 0}, {});
+    if (fromStore) {
+      detail.medium = &Template("Medium", kAt, kTurn);
+    } else {
+      SceneObject& among = world.CreateObject("Medium", &detail.Owner());
+      among.SetActive(false);
+      among.transform.SetLocalPosition(kAt);
+      among.transform.SetLocalRotation(kTurn);
+      detail.medium = &among;
+    }
     SceneObject& pieces = detail.Owner();
     pieces.SetActive(true);
     ASSERT_THAT(Shown(detail), ElementsAre("Medium"));

@@ -8,7 +8,7 @@
 namespace rubble {
 namespace {
 
-// Bullet's btRigidBody::wantsSleeping with `delay` in place of the world-wide time.
+// Bullet's btRigidBody::wantsSleeping, with the body's own time at rest in place of the world-wide one.
 bool WantsSleeping(const btRigidBody& body) {
   const int state = body.getActivationState();
   if (state == DISABLE_DEACTIVATION || gDisableDeactivation || gDeactivationTime == btScalar(0)) return false;
