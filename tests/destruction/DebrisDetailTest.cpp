@@ -20,7 +20,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using test::ExpectNear;
-using test::Motion;
 
 constexpr const char* kLevels[] = {"Low", "Medium", "High"};
 
@@ -141,10 +140,10 @@ TEST_F(DebrisDetailTest, TheBreakThrowsThePiecesOfTheStoredLevel) {
   for (std::size_t i = 0; i < 3; ++i) {
     SceneObject& level = Template(kLevels[i]);
     for (const float x : {-1.0f, 1.0f}) {
-      SceneObject& piece = Box(std::string(kLevels[i]) + (x < 0 ? " Left" : " Right"), {0, 0, 0}, Motion::Dynamic,
-                               false, {0.8f, 0.8f, 0.8f}, &level);
+      SceneObject& piece = world.CreateTemplateObject(std::string(kLevels[i]) + (x < 0 ? " Left" : " Right"), &level);
       piece.transform.SetLocalPosition({x, 0.5f, 0});
-      piece.GetComponent<RigidBody>()->SetUseGravity(true);
+      piece.AddComponent<BoxCollider>().SetSize({0.8f, 0.8f, 0.8f});
+      piece.AddComponent<RigidBody>();
     }
     Ref<SceneObject>* fields[] = {&detail.low, &detail.medium, &detail.high};
     *fields[i] = &level;
