@@ -1,6 +1,6 @@
 // The destruction loop: the frames in which a fractured building breaks (the swap, the blast,
-// the first contacts of its pieces), the break handler alone, and the targeting behaviour's
-// per-frame handler while nothing is pressed.
+// the first contacts of its pieces), the break handler alone, the settled debris of a long
+// session, and the targeting behaviour's per-frame handler while nothing is pressed.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "BenchTargets.h"
 #include "audio/SoundManager.h"
 #include "behaviours/OnEnableDestroyAfterTime.h"
+#include "destruction/SettledDebris.h"
 #include "destruction/OnTriggerEnablePieces.h"
 #include "flow/GameManager.h"
 #include "platform/app/Engine.h"
@@ -313,6 +314,108 @@ void BuildingBreakHandler(benchmark::State& state) {
 BENCHMARK(BuildingBreakHandler)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------------------------
+// Settled debris
+
+// What the pieces of the debris field do: lie asleep counting towards their retirement, sink
+// (kinematic, moved down every frame), or lie asleep without the behaviour at all.
+enum class DebrisCase { Resting = 0, Sinking = 1, Bare = 2 };
+constexpr int kDebrisPieces = 2000;
+
+// The broken pieces of a long session: 2,000 half-metre blocks a metre apart on the ground, each
+// a body that sleeps after 1 s at rest with its SettledDebris (unless bare), all asleep. The
+// times are long enough that none is retired or sunk within a run.
+class DebrisField {
+public:
+  explicit DebrisField(DebrisCase kind) : engine_(Quiet(log_)) {
+    World& world = engine_.GetWorld();
+    SceneObject& ground = world.CreateObject("Ground");
+    ground.transform.SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().SetSize({200, 1, 200});
+    for (int i = 0; i < kDebrisPieces; ++i) {
+      SceneObject& piece = world.CreateObject("Piece");
+      piece.transform.SetPosition({static_cast<float>(i % 50) - 25, 0.25f, static_cast<float>(i / 50) - 20});
+      piece.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+      piece.AddComponent<RigidBody>().SetSleepDelay(1);
+      if (kind == DebrisCase::Bare) continue;
+      game::SettledDebris& debris = piece.AddComponent<game::SettledDebris>();
+      debris.retireAfter = kind == DebrisCase::Sinking ? 1.5f : 1e9f;
+      debris.sinkSeconds = 1e4f;
+      pieces_.push_back(&debris);
+    }
+    for (int frame = 0; frame < 150; ++frame) engine_.RunFrame(kStepFrame);
+  }
+
+  Engine& GetEngine() { return engine_; }
+  const std::vector<game::SettledDebris*>& Pieces() const { return pieces_; }
+  // Whether every piece is as its case wants it; an empty string when so.
+  std::string Check(DebrisCase kind) {
+    if (engine_.GetWorld().ObjectCount() < static_cast<std::size_t>(kDebrisPieces)) return "pieces were lost";
+    for (const game::SettledDebris* debris : pieces_) {
+      if (debris->IsSinking() != (kind == DebrisCase::Sinking)) return "a piece is not resting or sinking as it should";
+    }
+    return log_.firstError;
+  }
+
+private:
+  QuietLog log_;
+  Engine engine_;
+  std::vector<game::SettledDebris*> pieces_;
+};
+
+const char* DebrisCaseName(DebrisCase kind) {
+  switch (kind) {
+    case DebrisCase::Resting: return "resting";
+    case DebrisCase::Sinking: return "sinking";
+    case DebrisCase::Bare: return "bare";
+  }
+  return "";
+}
+
+// The 2,000 behaviours' Update, as one frame calls them, with no engine around it: the game's own
+// figure per frame ("allocs/frame" the heap allocations it made).
+void SettledDebrisUpdates(benchmark::State& state) {
+  const auto kind = static_cast<DebrisCase>(state.range(0));
+  DebrisField field(kind);
+  state.SetLabel(DebrisCaseName(kind));
+  if (const std::string problem = field.Check(kind); !problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  const long long before = AllocationCount();
+  long long frames = 0;
+  for (auto _ : state) {
+    for (game::SettledDebris* debris : field.Pieces()) debris->Update();
+    ++frames;
+  }
+  state.counters["allocs/frame"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+}
+BENCHMARK(SettledDebrisUpdates)->ArgName("case")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Whole frames of one physics step over the field: "step us" the simulation's own time, "game
+// us" the rest (the engine's bridge, the behaviours' dispatch and their Update). The bare field
+// is the same frame without the behaviour.
+void SettledDebrisFrames(benchmark::State& state) {
+  const auto kind = static_cast<DebrisCase>(state.range(0));
+  DebrisField field(kind);
+  state.SetLabel(DebrisCaseName(kind));
+  PhysicsWorld& physics = field.GetEngine().Physics();
+  const double simulationBefore = physics.SimulationSeconds();
+  const Clock::time_point start = Clock::now();
+  long long frames = 0;
+  for (auto _ : state) {
+    field.GetEngine().RunFrame(kStepFrame);
+    ++frames;
+  }
+  const double spent = Seconds(Clock::now() - start);
+  const double simulation = physics.SimulationSeconds() - simulationBefore;
+  if (const std::string problem = field.Check(kind); !problem.empty()) state.SkipWithError(problem.c_str());
+  const double n = static_cast<double>(frames);
+  state.counters["step us"] = simulation / n * 1e6;
+  state.counters["game us"] = (spent - simulation) / n * 1e6;
+}
+BENCHMARK(SettledDebrisFrames)->ArgName("case")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------------
 // The targeting behaviour's frame while nothing is pressed
 
 // The selection a case starts from: none, attack 1, or attack 14 (whose laser follows the
@@ -436,6 +539,14 @@ BENCHMARK(MousePositionLaserInGameplayScene)->ArgName("buildings")->Arg(0)->Arg(
 void AddDestructionTargets() {
   AddTarget(CounterTarget("BuildingBreakFrames/manual_time", "game us", 1000,
                           "60-piece break, its 2 frames: time beyond the step (us)"));
+  AddTarget(TimeTarget("SettledDebrisUpdates/case:0", 30, "2,000 resting pieces' SettledDebris Update, a frame"));
+  AddTarget(TimeTarget("SettledDebrisUpdates/case:1", 60, "2,000 sinking pieces' SettledDebris Update, a frame"));
+  AddTarget(CounterTarget("SettledDebrisUpdates/case:0", "allocs/frame", 0, "heap allocations a frame, resting"));
+  AddTarget(CounterTarget("SettledDebrisUpdates/case:1", "allocs/frame", 0, "heap allocations a frame, sinking"));
+  AddTarget(CounterTarget("SettledDebrisFrames/case:0", "game us", 60,
+                          "2,000 resting pieces, a frame: time beyond the step (us)"));
+  AddTarget(CounterTarget("SettledDebrisFrames/case:1", "game us", 80,
+                          "2,000 sinking pieces, a frame: time beyond the step (us)"));
   AddTarget(TimeTarget("MousePositionIdleUpdate/attack:0", 5, "targeting Update, nothing pressed, no attack"));
   AddTarget(TimeTarget("MousePositionIdleUpdate/attack:1", 5, "targeting Update, nothing pressed, attack 1"));
   AddTarget(CounterTarget("MousePositionIdleUpdate/attack:0", "allocs/update", 0,

@@ -26,5 +26,9 @@ inline constexpr std::string_view kLevel = "level";
 inline constexpr std::string_view kCoins = "Coins";
 /// The coins earned in the level just played.
 inline constexpr std::string_view kLevelCoins = "levelCoins";
+/// How many pieces a structure breaks into, chosen on the pause screen: 0 medium (so that a
+/// player who never chose gets medium), 1 low, 2 high; any other value counts as medium.
+/// Read and written through DebrisLevel.h.
+inline constexpr std::string_view kDebris = "Debris";
 
 }  // namespace rubble::game::prefs

@@ -155,6 +155,16 @@ TEST(SpineScenarioTest, AFreshInstallPlaysThroughToQuitAndTheNextStartSkipsConse
     EXPECT_TRUE(Shown(dump, "Canvas/Pause Menu"));
     EXPECT_EQ(dump["timeScale"], 0.0);
     EXPECT_EQ(dump["masterVolume"], 0.0);
+    const auto sprite = [&](const json& of, const std::string& button) {
+      return FieldOf(of, "Canvas/Pause Menu/Panel/Debris/" + button, "Image", "sprite");
+    };
+    EXPECT_EQ(sprite(dump, "Medium"), "ui/buttonPrimary") << "a fresh install's debris level";
+    EXPECT_EQ(sprite(dump, "High"), "ui/buttonSecondary");
+    EXPECT_EQ(answers.NextPrefs("Debris"), 2);
+    dump = answers.NextDump("Gameplay");
+    EXPECT_EQ(sprite(dump, "Low"), "ui/buttonSecondary");
+    EXPECT_EQ(sprite(dump, "Medium"), "ui/buttonSecondary");
+    EXPECT_EQ(sprite(dump, "High"), "ui/buttonPrimary");
     dump = answers.NextDump("Gameplay");
     EXPECT_FALSE(SetActive(dump, "Canvas/Pause Menu"));
     EXPECT_EQ(dump["timeScale"], 1.0);
@@ -192,8 +202,9 @@ TEST(SpineScenarioTest, AFreshInstallPlaysThroughToQuitAndTheNextStartSkipsConse
     const double exitPressed = TimeOfOk(spine, "click \"Canvas/Main Menu/Left Column/Exit\"");
     EXPECT_NEAR(quit["time"].get<double>() - exitPressed, 2.5, 0.05);
   }
-  // Six buttons click (play, sound off, home, map, maps, exit); the links, pause and resume do not.
-  EXPECT_EQ(CountOf(spine, "sound", "click"), 6);
+  // Seven buttons click (play, debris, sound off, home, map, maps, exit); the links, pause and
+  // resume do not.
+  EXPECT_EQ(CountOf(spine, "sound", "click"), 7);
 
   // The next start: the loading panel over the consent screen, then the main menu after a second.
   const Session returning = Play(folder, kScenarioDir / "returning.txt", prefs);

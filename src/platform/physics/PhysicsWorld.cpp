@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/DynamicBodyCollector.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PairFilter.h"
 #include "platform/physics/RayHitCollector.h"
 #include "platform/physics/RigidBody.h"
@@ -78,8 +79,8 @@ PhysicsWorld::PhysicsWorld()
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       emptyShape_(std::make_unique<btEmptyShape>()),
       bodyPool_(std::make_unique<RigidBodyPool>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          configuration_.get())) {
+      dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                configuration_.get())) {
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
   dynamics_->setGravity(ToBullet(gravity_));
   // Only active objects' boxes need refreshing each step: the bridge refreshes the others'

@@ -32,6 +32,7 @@ RUBBLE_REGISTER(RigidBody, type) {
       .Field("isKinematic", &RigidBody::isKinematic_)
       .Field("drag", &RigidBody::drag_)
       .Field("angularDrag", &RigidBody::angularDrag_)
+      .Field("sleepDelay", &RigidBody::sleepDelay_)
       .Field("velocity", &RigidBody::velocity_, FieldUse::Runtime)
       .Field("angularVelocity", &RigidBody::angularVelocity_, FieldUse::Runtime)
       .Field("isSleeping", &RigidBody::isSleeping_, FieldUse::Runtime)
@@ -45,6 +46,7 @@ RigidBody::~RigidBody() = default;
 void RigidBody::OnEnable() {
   physics_ = &Service<PhysicsWorld>();
   mass_ = std::max(mass_, kMinimumMass);
+  if (!(sleepDelay_ >= 0)) sleepDelay_ = 0;
   physics_->AddBody(*this);
 }
 
@@ -91,6 +93,19 @@ void RigidBody::SetDrag(float drag) {
 void RigidBody::SetAngularDrag(float angularDrag) {
   angularDrag_ = std::max(angularDrag, 0.0f);
   ApplyDamping();
+}
+
+void RigidBody::SetSleepDelay(float seconds) { sleepDelay_ = seconds >= 0 ? seconds : 0; }
+
+bool RigidBody::WorldBounds(glm::vec3& low, glm::vec3& high) {
+  if (!registered_) return false;
+  physics_->Sync();
+  if (!inWorld_ || children_.empty()) return false;
+  btVector3 min, max;
+  body_->getCollisionShape()->getAabb(body_->getWorldTransform(), min, max);
+  low = ToGlm(min);
+  high = ToGlm(max);
+  return true;
 }
 
 void RigidBody::ApplyDamping() {

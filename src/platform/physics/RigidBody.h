@@ -66,6 +66,13 @@ public:
   /// The centre of mass in world space.
   glm::vec3 WorldCenterOfMass() const;
 
+  /// Seconds the body must stay at rest (all but still) before it goes to sleep; 2 unless set.
+  float SleepDelay() const { return sleepDelay_; }
+  void SetSleepDelay(float seconds);
+  /// The box around the body's solid shape in world space, as the simulation has it; false
+  /// (and the box left alone) when it has no solid collider or is not in the simulation.
+  bool WorldBounds(glm::vec3& low, glm::vec3& high);
+
   /// Whether the body rests, taken out of the simulation until something touches or moves it.
   bool IsSleeping() const;
   /// Wakes the body up (or puts it to rest at once, with no velocity).
@@ -86,6 +93,7 @@ private:
   bool isKinematic_ = false;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
+  float sleepDelay_ = 2;  // Bullet's own time for every body
   // Run-time state, kept current for dumps: written back after each step.
   glm::vec3 velocity_{0, 0, 0};
   glm::vec3 angularVelocity_{0, 0, 0};

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "PhysicsTest.h"
@@ -135,6 +137,34 @@ TEST_F(RigidBodyTest, ABodyComesToRestSleepsAndWakesOnRequest) {
   const glm::vec3 restingAt = object.transform.Position();
   Steps(5);
   EXPECT_EQ(object.transform.Position(), restingAt);
+}
+
+TEST_F(RigidBodyTest, ABodyAtRestSleepsAfterItsOwnDelay) {
+  // Crates set down on the ground, far enough apart to rest on their own.
+  const struct {
+    float delay;  // < 0: left as it is
+  } kCases[] = {{-1}, {0.3f}, {1}, {3}};
+  Box("Ground", {0, -0.5f, 0}, Motion::Static, false, {100, 1, 20});
+  std::vector<RigidBody*> bodies;
+  float x = -30;
+  for (const auto& each : kCases) {
+    RigidBody& body = Body(Box("Crate", {x += 12, 0.5f, 0}, Motion::Dynamic));
+    body.SetUseGravity(true);
+    if (each.delay >= 0) body.SetSleepDelay(each.delay);
+    bodies.push_back(&body);
+  }
+  EXPECT_EQ(bodies[0]->SleepDelay(), 2) << "Bullet's own time unless set";
+  std::vector<float> asleepAt(bodies.size(), -1);
+  for (int step = 1; step <= 250; ++step) {
+    Steps(1);
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+      if (asleepAt[i] < 0 && bodies[i]->IsSleeping()) asleepAt[i] = static_cast<float>(step) * kStep;
+  }
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    const float expected = kCases[i].delay < 0 ? 2 : kCases[i].delay;
+    // Bullet puts a body's island to sleep in the step after the body asks for it.
+    EXPECT_NEAR(asleepAt[i], expected, 3 * kStep) << "delay " << expected;
+  }
 }
 
 TEST_F(RigidBodyTest, TheBodyTurnsAboutTheCentreOfMassOfItsColliders) {

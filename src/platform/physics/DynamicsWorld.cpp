@@ -1,0 +1,49 @@
+#include "platform/physics/DynamicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/PairFilter.h"
+#include "platform/physics/RigidBody.h"
+
+namespace rubble {
+namespace {
+
+// Bullet's btRigidBody::wantsSleeping, with the body's own time at rest in place of the world-wide one.
+bool WantsSleeping(const btRigidBody& body) {
+  const int state = body.getActivationState();
+  if (state == DISABLE_DEACTIVATION || gDisableDeactivation || gDeactivationTime == btScalar(0)) return false;
+  if (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION) return true;
+  const btScalar atRest = body.getDeactivationTime();
+  // A moving body's count is 0: only one at rest is looked up, so the pass stays in the pool.
+  if (!(atRest > 0)) return false;
+  const auto* own = (body.getUserIndex() & kRigidBodyObject) ? static_cast<const RigidBody*>(body.getUserPointer())
+                                                              : nullptr;
+  const btScalar delay = own ? own->SleepDelay() : gDeactivationTime;
+  return atRest > delay;
+}
+
+}  // namespace
+
+void DynamicsWorld::updateActivationState(btScalar timeStep) {
+  // As Bullet does it, but for the time each body must rest before it wants to sleep.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (!body) continue;
+    body->updateDeactivation(timeStep);
+    if (WantsSleeping(*body)) {
+      if (body->isStaticOrKinematicObject()) {
+        body->setActivationState(ISLAND_SLEEPING);
+      } else {
+        if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+        if (body->getActivationState() == ISLAND_SLEEPING) {
+          body->setAngularVelocity(btVector3(0, 0, 0));
+          body->setLinearVelocity(btVector3(0, 0, 0));
+        }
+      }
+    } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+      body->setActivationState(ACTIVE_TAG);
+    }
+  }
+}
+
+}  // namespace rubble
