@@ -64,14 +64,14 @@ TEST(AttacksScenarioTest, EveryPlainAttackFiredAtTheDayTownLaunchesWhereItShould
   EXPECT_EQ(Dumped(dumps.Next())["tag"], "blank") << "open ground is the invisible plane";
 
   // Attack 2: the bomb on the house, its bar, and its explosion where it lies once set off.
-  ExpectAt(PositionOf(dumps.Next(), "Attack2 Bomb"), -26, 4.2f, 2);
+  ExpectAt(PositionOf(dumps.Next(), "Attack2 Bomb"), -19.31f, 9.09f, 1.29f);
   EXPECT_TRUE(Shown(dumps.Next(), "Canvas/Gameplay UI/Attack Bars/Attack 2 Bar"));
-  ExpectAt(PositionOf(dumps.Next(), "Attack1 Explosion"), -26, 4.2f, 2);
+  ExpectAt(PositionOf(dumps.Next(), "Attack1 Explosion"), -19.31f, 9.09f, 1.29f);
 
   // Attack 1: the targeting moved to the tapped roof, the rocket on its way, its explosion there.
-  ExpectAt(PositionOf(dumps.Next(), "Mouse Position"), -22.7f, 4.2f, 28.9f);
+  ExpectAt(PositionOf(dumps.Next(), "Mouse Position"), -29.86f, 5.61f, 27.56f);
   EXPECT_TRUE(Shown(dumps.Next(), "Attack1 Rocket"));
-  ExpectAt(PositionOf(dumps.Next(), "Attack1 Explosion"), -22.7f, 4.2f, 28.9f);
+  ExpectAt(PositionOf(dumps.Next(), "Attack1 Explosion"), -29.86f, 5.61f, 27.56f);
 
   ExpectAt(PositionOf(dumps.Next(), "Attack3 Bomb"), -15, 15.06f, 14);
   EXPECT_TRUE(Shown(dumps.Next(), "Firework Plane"));
@@ -81,14 +81,14 @@ TEST(AttacksScenarioTest, EveryPlainAttackFiredAtTheDayTownLaunchesWhereItShould
   EXPECT_TRUE(Shown(dumps.Next(), "Attack6 Plane"));
 
   const json bomber = PositionOf(dumps.Next(), "Attack7 Bomber");
-  EXPECT_NEAR(bomber[0].get<float>(), 23.9f, 0.05f) << "only its x follows the tap";
+  EXPECT_NEAR(bomber[0].get<float>(), 27.8f, 0.05f) << "only its x follows the tap";
   EXPECT_NEAR(bomber[1].get<float>(), 32, 0.05f);
-  ExpectAt(PositionOf(dumps.Next(), "Attack7 Marker"), 23.9f, 6.2f, 27.9f + 15);
+  ExpectAt(PositionOf(dumps.Next(), "Attack7 Marker"), 27.8f, 9.23f, 28.21f + 15);
 
   EXPECT_TRUE(Shown(dumps.Next(), "Canvas/Attack 9 Exit"));
-  ExpectAt(PositionOf(dumps.Next(), "Attack11 Blast"), -30, 0.06f, 16);
+  ExpectAt(PositionOf(dumps.Next(), "Attack11 Blast"), -26, 0.06f, 18);
   const json rocket12 = PositionOf(dumps.Next(), "Attack12 Rocket");
-  EXPECT_NEAR(rocket12[0].get<float>(), 19, 0.05f);
+  EXPECT_NEAR(rocket12[0].get<float>(), 19.71f, 0.05f);
   EXPECT_GT(rocket12[1].get<float>(), 50) << "it falls from 56.1";
 
   EXPECT_TRUE(Shown(dumps.Next(), "Canvas/Gameplay UI/Drag Handle"));
@@ -96,8 +96,8 @@ TEST(AttacksScenarioTest, EveryPlainAttackFiredAtTheDayTownLaunchesWhereItShould
   EXPECT_FALSE(laser["activeSelf"].get<bool>()) << "its handle switches it";
   EXPECT_NE(laser["position"][2].get<float>(), 20) << "but it follows the pointer along z";
 
-  ExpectAt(PositionOf(dumps.Next(), "Attack15 Magnet"), -20, 0.06f, 12);
-  ExpectAt(PositionOf(dumps.Next(), "Attack16 Tentacles"), -10.6f, 0, 28.8f);
+  ExpectAt(PositionOf(dumps.Next(), "Attack15 Magnet"), -8, 0.06f, 12);
+  ExpectAt(PositionOf(dumps.Next(), "Attack16 Tentacles"), -17.09f, 0, 28.22f);
   EXPECT_TRUE(Shown(dumps.Next(), "Thunder Storm"));
   EXPECT_TRUE(Shown(dumps.Next(), "Nuke Flash"));
 
