@@ -48,6 +48,8 @@ Made MakeStructure(const TownRecipe& town, const Placement& placement) {
   PiecePack packed;
   // The intact models first, then the pieces of each section and level.
   const auto addMesh = [&](MeshData mesh, std::vector<glm::vec3> hull) {
+    // The meshes are coloured by vertex and drawn untextured: their uvs would only fill the pack.
+    mesh.uvs.clear();
     packed.pieces.push_back({std::move(mesh), std::move(hull)});
     return pack + "#" + std::to_string(packed.pieces.size() - 1);
   };
