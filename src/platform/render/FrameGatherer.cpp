@@ -113,24 +113,73 @@ void FrameGatherer::Gather(World& world, FrameView& frame) {
   const bool sunShadows = frame.hasCamera && frame.hasSun && frame.sunShadows;
   if (sunShadows) frame.sunViewProjection = SunViewProjection(frame);
 
-  // Renderers in view, then grouped: one batch per material and mesh.
+  // Renderers in view, then grouped: one batch per material and mesh, or merged.
   const glm::mat4 viewProjection = frame.projection * frame.view;
+  auto place = [&](const Material& material, const MeshData* mesh, const glm::mat4& model, bool castShadows,
+                   glm::vec3 centre, float radius) {
+    bool shadowOnly = false;
+    if (frame.hasCamera && !InView(viewProjection, model, centre, radius)) {
+      ++frame.culled;
+      // Out of sight, its shadow may still fall in view.
+      shadowOnly = sunShadows && castShadows && material.blend == BlendMode::Opaque &&
+                   InSunShadow(frame.sunViewProjection, model, centre, radius);
+      if (!shadowOnly) return;
+    }
+    keys_.push_back({&material, mesh, static_cast<uint32_t>(models_.size()), castShadows, shadowOnly,
+                     glm::distance(glm::vec3(model[3]), frame.eye)});
+    models_.push_back(model);
+  };
+  candidates_.clear();
+  merging_.clear();
   for (MeshRenderer* renderer : scene.Renderers()) {
     const MeshData* mesh = renderer->ResolvedMesh();
     if (!mesh || mesh->indices.empty()) continue;
     const glm::mat4 model = renderer->MeshToWorld();
     const Material& material = renderer->ResolvedMaterial();
-    bool shadowOnly = false;
-    if (frame.hasCamera && !InView(viewProjection, model, renderer->BoundsCentre(), renderer->BoundsRadius())) {
-      ++frame.culled;
-      // Out of sight, its shadow may still fall in view.
-      shadowOnly = sunShadows && renderer->castShadows && material.blend == BlendMode::Opaque &&
-                   InSunShadow(frame.sunViewProjection, model, renderer->BoundsCentre(), renderer->BoundsRadius());
-      if (!shadowOnly) continue;
+    if (mergeSmallMeshes && material.blend == BlendMode::Opaque && mesh->positions.size() <= kMergeVertices) {
+      candidates_.push_back({{mesh, &material, model, renderer->BoundsCentre(), renderer->BoundsRadius(),
+                              renderer->castShadows, 0},
+                             static_cast<uint32_t>(candidates_.size())});
+      continue;
     }
-    keys_.push_back({&material, mesh, static_cast<uint32_t>(models_.size()), renderer->castShadows, shadowOnly,
-                     glm::distance(glm::vec3(model[3]), frame.eye)});
-    models_.push_back(model);
+    place(material, mesh, model, renderer->castShadows, renderer->BoundsCentre(), renderer->BoundsRadius());
+  }
+  // A small mesh that many renderers share stays instanced; the others of a material merge
+  // when there are enough of them to save draw calls.
+  std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.piece.material != b.piece.material) return a.piece.material < b.piece.material;
+    if (a.piece.castShadows != b.piece.castShadows) return a.piece.castShadows < b.piece.castShadows;
+    if (a.piece.mesh != b.piece.mesh) return a.piece.mesh < b.piece.mesh;
+    return a.order < b.order;
+  });
+  const std::size_t candidateCount = candidates_.size();
+  auto sameGroup = [&](std::size_t a, std::size_t b) {
+    return candidates_[a].piece.material == candidates_[b].piece.material &&
+           candidates_[a].piece.castShadows == candidates_[b].piece.castShadows;
+  };
+  auto runEnd = [&](std::size_t run) {
+    std::size_t end = run + 1;
+    while (end < candidateCount && sameGroup(end, run) && candidates_[end].piece.mesh == candidates_[run].piece.mesh)
+      ++end;
+    return end;
+  };
+  for (std::size_t group = 0; group < candidateCount;) {
+    std::size_t groupEnd = group, small = 0;
+    for (std::size_t run = group; run < candidateCount && sameGroup(run, group); run = groupEnd) {
+      groupEnd = runEnd(run);
+      if (groupEnd - run < kInstanceRun) small += groupEnd - run;
+    }
+    for (std::size_t run = group; run < groupEnd;) {
+      const std::size_t end = runEnd(run);
+      const bool merge = small >= kMergeCount && end - run < kInstanceRun;
+      for (std::size_t i = run; i < end; ++i) {
+        const MergedPiece& piece = candidates_[i].piece;
+        if (merge) merging_.push_back(piece);
+        else place(*piece.material, piece.mesh, piece.model, piece.castShadows, piece.centre, piece.radius);
+      }
+      run = end;
+    }
+    group = groupEnd;
   }
   std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
     if (a.shadowOnly != b.shadowOnly) return a.shadowOnly < b.shadowOnly;
@@ -152,6 +201,25 @@ void FrameGatherer::Gather(World& world, FrameView& frame) {
     ++list.back().count;
     list.back().distance = std::min(list.back().distance, distance);
   }
+
+  // Each chunk of merged geometry is one batch, culled as a whole.
+  frame.merged.Update(merging_);
+  const std::vector<MergedChunk>& chunks = frame.merged.Chunks();
+  for (uint32_t i = 0; i < chunks.size(); ++i) {
+    const MergedChunk& chunk = chunks[i];
+    const glm::vec3 centre = (chunk.low + chunk.high) * 0.5f;
+    const float radius = glm::length(chunk.high - chunk.low) * 0.5f;
+    const DrawBatch batch{nullptr,          chunk.material, chunk.firstPiece, chunk.pieceCount, chunk.castShadows,
+                          glm::distance(centre, frame.eye), i};
+    if (!frame.hasCamera || InView(viewProjection, glm::mat4(1), centre, radius)) {
+      frame.opaque.push_back(batch);
+      continue;
+    }
+    frame.culled += chunk.pieceCount;
+    if (sunShadows && chunk.castShadows && InSunShadow(frame.sunViewProjection, glm::mat4(1), centre, radius))
+      frame.shadowsOnly.push_back(batch);
+  }
+
   std::sort(frame.transparent.begin(), frame.transparent.end(),
             [](const DrawBatch& a, const DrawBatch& b) { return a.distance > b.distance; });
 

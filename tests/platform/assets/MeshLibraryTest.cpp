@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "triangles": [0,1,2]})",
                  "1 normals for 3 positions"},
         FileCase{"UnknownKey",
-                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0], "triangles": [], "colours": []})",
-                 "unknown key \"colours\""}),
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0], "triangles": [], "tangents": []})",
+                 "unknown key \"tangents\""}),
     [](const ::testing::TestParamInfo<FileCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
