@@ -56,6 +56,24 @@ bool InSunShadow(const glm::mat4& sunViewProjection, const glm::mat4& model, con
   return std::abs(clip.x) <= 1 + r && std::abs(clip.y) <= 1 + r;
 }
 
+// Whether a box in the world reaches into the space a view-projection sees, tested against the
+// planes of its sides (and, unless `sidesOnly`, its near and far planes); for a box as large
+// as a chunk of merged geometry this is much tighter than a widened sphere.
+bool BoxInView(const glm::mat4& viewProjection, const glm::vec3& low, const glm::vec3& high, bool sidesOnly) {
+  const glm::vec4 x(viewProjection[0][0], viewProjection[1][0], viewProjection[2][0], viewProjection[3][0]);
+  const glm::vec4 y(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1], viewProjection[3][1]);
+  const glm::vec4 z(viewProjection[0][2], viewProjection[1][2], viewProjection[2][2], viewProjection[3][2]);
+  const glm::vec4 w(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
+  const glm::vec4 planes[6] = {w + x, w - x, w + y, w - y, w + z, w - z};
+  for (int i = 0; i < (sidesOnly ? 4 : 6); ++i) {
+    const glm::vec4& plane = planes[i];
+    // The box's corner furthest along the plane's normal is in front of it when any corner is.
+    const glm::vec3 corner(plane.x >= 0 ? high.x : low.x, plane.y >= 0 ? high.y : low.y, plane.z >= 0 ? high.z : low.z);
+    if (glm::dot(glm::vec3(plane), corner) + plane.w < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void FrameGatherer::Gather(World& world, FrameView& frame) {
@@ -208,15 +226,14 @@ void FrameGatherer::Gather(World& world, FrameView& frame) {
   for (uint32_t i = 0; i < chunks.size(); ++i) {
     const MergedChunk& chunk = chunks[i];
     const glm::vec3 centre = (chunk.low + chunk.high) * 0.5f;
-    const float radius = glm::length(chunk.high - chunk.low) * 0.5f;
     const DrawBatch batch{nullptr,          chunk.material, chunk.firstPiece, chunk.pieceCount, chunk.castShadows,
                           glm::distance(centre, frame.eye), i};
-    if (!frame.hasCamera || InView(viewProjection, glm::mat4(1), centre, radius)) {
+    if (!frame.hasCamera || BoxInView(viewProjection, chunk.low, chunk.high, false)) {
       frame.opaque.push_back(batch);
       continue;
     }
     frame.culled += chunk.pieceCount;
-    if (sunShadows && chunk.castShadows && InSunShadow(frame.sunViewProjection, glm::mat4(1), centre, radius))
+    if (sunShadows && chunk.castShadows && BoxInView(frame.sunViewProjection, chunk.low, chunk.high, true))
       frame.shadowsOnly.push_back(batch);
   }
 
