@@ -17,7 +17,8 @@ uint64_t NextVersion() {
   return ++last;
 }
 
-int8_t Snorm8(float value) { return static_cast<int8_t>(value * 127.0f + (value < 0 ? -0.5f : 0.5f)); }
+// Rounds half away from zero without a branch: normals' signs are anyone's guess.
+int8_t Snorm8(float value) { return static_cast<int8_t>(value * 127.0f + std::copysign(0.5f, value)); }
 
 uint8_t Unorm8(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -40,20 +41,25 @@ void WriteMotion(const MergedPiece& piece, MergedVertex* out) {
                          : std::abs(determinant) > 1e-12f ? glm::transpose(glm::inverse(linear))
                                                            : linear;
   const std::size_t count = mesh.positions.size();
+  for (std::size_t i = 0; i < count; ++i) out[i].position = linear * mesh.positions[i] + offset;
+  // Flat-shaded pieces repeat each face's normal at its corners: it is turned once a face.
   const bool hasNormals = mesh.normals.size() == count;
-  const glm::vec3 up = turn[1];
+  glm::vec3 last(NAN);
+  int8_t packed[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < count; ++i) {
-    MergedVertex& vertex = out[i];
-    vertex.position = linear * mesh.positions[i] + offset;
-    glm::vec3 normal = hasNormals ? turn * mesh.normals[i] : up;
-    if (!even) {
-      const float length = glm::length(normal);
-      normal = length > 0 ? normal / length : glm::vec3(0, 1, 0);
+    const glm::vec3 given = hasNormals ? mesh.normals[i] : glm::vec3(0, 1, 0);
+    if (given != last) {
+      last = given;
+      glm::vec3 normal = turn * given;
+      if (!even) {
+        const float length = glm::length(normal);
+        normal = length > 0 ? normal / length : glm::vec3(0, 1, 0);
+      }
+      packed[0] = Snorm8(normal.x);
+      packed[1] = Snorm8(normal.y);
+      packed[2] = Snorm8(normal.z);
     }
-    vertex.normal[0] = Snorm8(normal.x);
-    vertex.normal[1] = Snorm8(normal.y);
-    vertex.normal[2] = Snorm8(normal.z);
-    vertex.normal[3] = 0;
+    std::memcpy(out[i].normal, packed, sizeof packed);
   }
 }
 
