@@ -71,7 +71,7 @@ struct FrameView {
 
   std::vector<PointLightView> pointLights;
   std::vector<glm::mat4> instances;
-  std::vector<DrawBatch> opaque;       // ordered by material, then mesh
+  std::vector<DrawBatch> opaque;       // instanced by material, then mesh; then merged chunks
   std::vector<DrawBatch> transparent;  // far to near
   std::vector<DrawBatch> shadowsOnly;  // casters outside the view whose shadows may fall in it
   std::vector<ParticleView> particles; // far to near
