@@ -303,7 +303,7 @@ void AddPhysicsTargets() {
                         "1,600 tower pieces at rest: step vs bare Bullet"));
   AddTarget(CounterTarget("EngineBoxesSleeping", "allocs/step", 0, "heap allocations per step at rest"));
   AddTarget(TimeTarget("RaycastFiveThousandColliders", 20, "ray cast into 5,000 colliders"));
-  AddTarget(TimeTarget("ActivateTownHulls", 40000, "2,000 bodies of their own hulls made at once"));
+  AddTarget(TimeTarget("ActivateTownHulls", 30000, "2,000 bodies of their own hulls made at once"));
 }
 
 }  // namespace rubble::bench

@@ -4,15 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
 #include "BenchTargets.h"
 #include "TownDebris.h"
 #include "platform/app/Engine.h"
+#include "platform/assets/PiecePack.h"
 #include "platform/player/SdlWindow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameView.h"
@@ -161,6 +164,23 @@ std::vector<Transform*> MakeTownDebris(Engine& engine) {
   return pieces;
 }
 
+// Reading one structure's pack of 40 pieces, as the library does on first use of any of them.
+void ReadTownPack(benchmark::State& state) {
+  const std::filesystem::path file = TownSettings().contentRoot / "meshes" / "town" / "block0.rpk";
+  std::ifstream stream(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    const PiecePack pack = PiecePack::Decode(bytes, "block0.rpk");
+    vertices = 0;
+    for (const PiecePack::Piece& piece : pack.pieces) vertices += piece.mesh.positions.size();
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(ReadTownPack)->Unit(benchmark::kMicrosecond);
+
 // Every piece a little further along its flight, as the physics would have put them.
 void FlyOn(const std::vector<Transform*>& pieces, int frame) {
   const float step = (frame % 2 ? 0.01f : -0.01f);
@@ -229,15 +249,21 @@ void IssueTownFrame(benchmark::State& state, bool moving) {
   FrameGatherer gatherer;
   FrameView frame;
   int frames = 0;
+  long long allocations = 0;
   for (auto _ : state) {
+    ++frames;
     if (moving) {
       state.PauseTiming();
-      FlyOn(pieces, ++frames);
+      FlyOn(pieces, frames);
       state.ResumeTiming();
     }
+    // The first frame lays everything out; from then on the buffers are reused.
+    const long long before = AllocationCount();
     gatherer.Gather(engine.GetWorld(), frame);
     renderer.Render(frame, {1280, 720});
+    if (frames > 1) allocations += AllocationCount() - before;
   }
+  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["drawCalls"] = renderer.Stats().drawCalls;
   state.counters["shadowDrawCalls"] = renderer.Stats().shadowDrawCalls;
   // The sky's call is not the pieces'.
@@ -295,6 +321,9 @@ void AddRenderTargets() {
   AddTarget(CounterTarget("IssueTownMoving", "pieceDrawCalls", 9, "2,000 unique pieces: draws, shadows too"));
   AddTarget(TimeTarget("GatherTownMoving", 2000, "2,000 unique pieces, all moving: gathering"));
   AddTarget(TimeTarget("IssueTownMoving", 2000, "2,000 unique pieces, all moving: CPU side"));
+  AddTarget(CounterTarget("IssueTownMoving", "allocs/frame", 0, "2,000 unique pieces, all moving: heap allocations"));
+  AddTarget(CounterTarget("IssueTownSleeping", "allocs/frame", 0, "2,000 unique pieces asleep: heap allocations"));
+  AddTarget(CounterTarget("IssueTownSleeping", "uploadedVertices", 0, "2,000 unique pieces asleep: vertices sent"));
   AddTarget(RatioTarget("GatherTownSleeping", "GatherTownUnmerged", 1.5,
                         "2,000 unique pieces asleep: gathering, vs unmerged"));
 }

@@ -48,11 +48,19 @@ public:
 
   [[noreturn]] void Fail(const std::string& what) const { throw ContentError(file_ + ": " + what); }
   std::size_t Left() const { return bytes_.size() - at_; }
-  // Makes sure `count` bytes are left for `what`, so the reads that follow need no checks.
-  void Need(uint64_t count, const std::string& what) const {
+  // Makes sure `count` bytes are left for what `describe` names, so the reads that follow need
+  // no checks; the description is only made for the message.
+  template <class Describe>
+  void Need(uint64_t count, Describe describe) const {
     if (count > Left())
-      Fail("truncated: only " + std::to_string(Left()) + " bytes are left for " + what + " (" +
+      Fail("truncated: only " + std::to_string(Left()) + " bytes are left for " + describe() + " (" +
            std::to_string(count) + " are needed)");
+  }
+  // The next `count` bytes, which Need has made sure are there.
+  const uint8_t* Take(std::size_t count) {
+    const uint8_t* taken = bytes_.data() + at_;
+    at_ += count;
+    return taken;
   }
   uint8_t U8() { return bytes_[at_++]; }
   uint16_t U16() {
@@ -105,17 +113,28 @@ uint16_t Quantise(float value, float low, float extent) {
   return static_cast<uint16_t>(std::lround(std::clamp((value - low) / extent, 0.0f, 1.0f) * 65535.0f));
 }
 
-float Unquantise(uint16_t value, float low, float extent) {
-  return value == 65535 ? low + extent : low + extent * (static_cast<float>(value) / 65535.0f);
-}
 
 void WritePoint(glm::vec3 point, glm::vec3 low, glm::vec3 extent, Writer& out) {
   for (int axis = 0; axis < 3; ++axis) out.U16(Quantise(point[axis], low[axis], extent[axis]));
 }
 
-glm::vec3 ReadPoint(Reader& in, glm::vec3 low, glm::vec3 extent) {
+uint16_t Load16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+uint32_t Load32(const uint8_t* at) { return Load16(at) | static_cast<uint32_t>(Load16(at + 2)) << 16; }
+float LoadFloat(const uint8_t* at) {
+  const uint32_t bits = Load32(at);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A quantised point back in the piece's box: `step` is the box's extent over 65535, and the
+// box's high corner is hit exactly.
+glm::vec3 Point(const uint8_t* at, glm::vec3 low, glm::vec3 high, glm::vec3 step) {
   glm::vec3 point;
-  for (int axis = 0; axis < 3; ++axis) point[axis] = Unquantise(in.U16(), low[axis], extent[axis]);
+  for (int axis = 0; axis < 3; ++axis) {
+    const uint16_t value = Load16(at + 2 * axis);
+    point[axis] = value == 65535 ? high[axis] : low[axis] + step[axis] * static_cast<float>(value);
+  }
   return point;
 }
 
@@ -175,7 +194,7 @@ void EncodePiece(const PiecePack::Piece& piece, std::size_t index, Writer& out) 
 
 PiecePack::Piece DecodePiece(Reader& in, std::size_t index) {
   const std::string name = "piece " + std::to_string(index);
-  in.Need(kPieceHeaderSize, name + "'s counts");
+  in.Need(kPieceHeaderSize, [&] { return name + "'s counts"; });
   const uint32_t vertexCount = in.U32();
   const uint32_t indexCount = in.U32();
   const uint16_t hullCount = in.U16();
@@ -194,65 +213,86 @@ PiecePack::Piece DecodePiece(Reader& in, std::size_t index) {
   const bool wide = (attributes & kWideIndices) != 0;
   const uint64_t vertexBytes = 6 + ((attributes & kNormals) ? 4 : 0) + ((attributes & kUvs) ? 8 : 0) +
                                ((attributes & kColours) ? 4 : 0);
-  in.Need(vertexCount * vertexBytes + uint64_t{indexCount} * (wide ? 4 : 2) + uint64_t{hullCount} * 6,
-          name + "'s " + std::to_string(vertexCount) + " vertices, " + std::to_string(indexCount) + " indices and " +
-              std::to_string(hullCount) + " hull points");
+  in.Need(vertexCount * vertexBytes + uint64_t{indexCount} * (wide ? 4 : 2) + uint64_t{hullCount} * 6, [&] {
+    return name + "'s " + std::to_string(vertexCount) + " vertices, " + std::to_string(indexCount) + " indices and " +
+           std::to_string(hullCount) + " hull points";
+  });
+  const glm::vec3 step = extent / 65535.0f;
 
+  // All of it is there: it is read straight from the bytes.
+  const uint8_t* at = in.Take(static_cast<std::size_t>(vertexCount * vertexBytes + uint64_t{indexCount} * (wide ? 4 : 2) +
+                                                       uint64_t{hullCount} * 6));
   PiecePack::Piece piece;
   MeshData& mesh = piece.mesh;
-  mesh.positions.reserve(vertexCount);
-  for (uint32_t i = 0; i < vertexCount; ++i) mesh.positions.push_back(ReadPoint(in, low, extent));
+  mesh.positions.resize(vertexCount);
+  for (glm::vec3& position : mesh.positions) {
+    position = Point(at, low, high, step);
+    at += 6;
+  }
   if (attributes & kNormals) {
-    mesh.normals.reserve(vertexCount);
-    for (uint32_t i = 0; i < vertexCount; ++i) {
-      const auto x = static_cast<int16_t>(in.U16());
-      mesh.normals.push_back(UnfoldNormal(x, static_cast<int16_t>(in.U16())));
+    mesh.normals.resize(vertexCount);
+    for (glm::vec3& normal : mesh.normals) {
+      normal = UnfoldNormal(static_cast<int16_t>(Load16(at)), static_cast<int16_t>(Load16(at + 2)));
+      at += 4;
     }
   }
   if (attributes & kUvs) {
-    mesh.uvs.reserve(vertexCount);
-    for (uint32_t i = 0; i < vertexCount; ++i) {
-      const float u = in.F32();
-      const float v = in.F32();
-      if (!std::isfinite(u) || !std::isfinite(v)) in.Fail(name + "'s uv " + std::to_string(i) + " is not a finite number");
-      mesh.uvs.emplace_back(u, v);
+    mesh.uvs.resize(vertexCount);
+    for (uint32_t i = 0; i < vertexCount; ++i, at += 8) {
+      const glm::vec2 uv(LoadFloat(at), LoadFloat(at + 4));
+      if (!std::isfinite(uv.x) || !std::isfinite(uv.y))
+        in.Fail(name + "'s uv " + std::to_string(i) + " is not a finite number");
+      mesh.uvs[i] = uv;
     }
   }
   if (attributes & kColours) {
-    mesh.colours.reserve(vertexCount);
-    for (uint32_t i = 0; i < vertexCount; ++i) {
-      glm::vec4 colour;
-      for (int channel = 0; channel < 4; ++channel) colour[channel] = in.U8() / 255.0f;
-      mesh.colours.push_back(colour);
+    mesh.colours.resize(vertexCount);
+    for (glm::vec4& colour : mesh.colours) {
+      colour = glm::vec4(at[0], at[1], at[2], at[3]) / 255.0f;
+      at += 4;
     }
   }
-  mesh.indices.reserve(indexCount);
+  mesh.indices.resize(indexCount);
   for (uint32_t i = 0; i < indexCount; ++i) {
-    const uint32_t vertex = wide ? in.U32() : in.U16();
+    const uint32_t vertex = wide ? Load32(at + 4 * i) : Load16(at + 2 * i);
     if (vertex >= vertexCount)
       in.Fail(name + "'s index " + std::to_string(i) + " is " + std::to_string(vertex) + ", past its " +
               std::to_string(vertexCount) + " vertices");
-    mesh.indices.push_back(vertex);
+    mesh.indices[i] = vertex;
   }
-  piece.hull.reserve(hullCount);
-  for (uint32_t i = 0; i < hullCount; ++i) piece.hull.push_back(ReadPoint(in, low, extent));
+  at += indexCount * (wide ? 4u : 2u);
+  piece.hull.resize(hullCount);
+  for (glm::vec3& point : piece.hull) {
+    point = Point(at, low, high, step);
+    at += 6;
+  }
   return piece;
 }
 
 }  // namespace
 
 uint32_t PiecePack::Checksum(std::span<const uint8_t> bytes) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> made{};
+  // Eight tables, so that eight bytes are folded in at a time (a town's packs are read at once).
+  static const auto tables = [] {
+    std::array<std::array<uint32_t, 256>, 8> made{};
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      made[n] = c;
+      made[0][n] = c;
     }
+    for (uint32_t n = 0; n < 256; ++n)
+      for (std::size_t t = 1; t < 8; ++t) made[t][n] = made[0][made[t - 1][n] & 0xFF] ^ (made[t - 1][n] >> 8);
     return made;
   }();
   uint32_t crc = 0xFFFFFFFFu;
-  for (const uint8_t byte : bytes) crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+  const uint8_t* at = bytes.data();
+  std::size_t left = bytes.size();
+  for (; left >= 8; left -= 8, at += 8) {
+    const uint32_t low = crc ^ Load32(at), high = Load32(at + 4);
+    crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24] ^
+          tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+  }
+  for (; left > 0; --left, ++at) crc = tables[0][(crc ^ *at) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 
@@ -281,7 +321,7 @@ PiecePack PiecePack::Decode(std::span<const uint8_t> bytes, const std::string& f
   Reader in(bytes, file);
   if (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     in.Fail("not a piece pack (it does not begin with \"RPCK\")");
-  in.Need(kHeaderSize, "the header");
+  in.Need(kHeaderSize, [] { return std::string("the header"); });
   in.U32();
   const uint16_t version = in.U16();
   if (version != kVersion)
@@ -292,7 +332,7 @@ PiecePack PiecePack::Decode(std::span<const uint8_t> bytes, const std::string& f
   const uint32_t crc = in.U32();
   if (Checksum(bytes.subspan(kHeaderSize)) != crc) in.Fail("damaged: its checksum does not match its contents");
   // Every piece takes at least its fixed part, so a count past that is damage, not a big pack.
-  in.Need(uint64_t{pieceCount} * kPieceHeaderSize, std::to_string(pieceCount) + " pieces");
+  in.Need(uint64_t{pieceCount} * kPieceHeaderSize, [&] { return std::to_string(pieceCount) + " pieces"; });
 
   PiecePack pack;
   pack.pieces.reserve(pieceCount);

@@ -5,12 +5,11 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include <LinearMath/btConvexHullComputer.h>
-
 #include "platform/assets/MeshLibrary.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/PointHull.h"
 #include "platform/physics/TriangleMeshShape.h"
 
 namespace rubble {
@@ -18,45 +17,6 @@ namespace {
 
 // Bullet adds a convex hull's margin outside it: thin, so that stacked pieces sit close.
 constexpr float kHullMargin = 0.01f;
-
-// The convex hull of points (a mesh without triangles: a piece's hull): its corners, and
-// through `centroid` its centre of mass; returns its volume. Points that enclose nothing give
-// their box's centre and no volume.
-float HullOf(const std::vector<glm::vec3>& points, std::vector<glm::vec3>& corners, glm::vec3& centroid) {
-  btConvexHullComputer hull;
-  hull.compute(&points[0].x, static_cast<int>(sizeof(glm::vec3)), static_cast<int>(points.size()), 0, 0);
-  corners.clear();
-  for (int i = 0; i < hull.vertices.size(); ++i) corners.push_back(ToGlm(hull.vertices[i]));
-  if (corners.empty()) corners = points;
-  // Tetrahedra from one corner to each face's fan of triangles add up to the volume.
-  double volume = 0;
-  glm::dvec3 moment(0);
-  const glm::dvec3 apex = corners.front();
-  for (int face = 0; face < hull.faces.size(); ++face) {
-    const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[face]];
-    const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
-    const glm::dvec3 a = corners[static_cast<std::size_t>(first->getSourceVertex())];
-    glm::dvec3 b = corners[static_cast<std::size_t>(edge->getSourceVertex())];
-    for (edge = edge->getNextEdgeOfFace(); edge != first; edge = edge->getNextEdgeOfFace()) {
-      const glm::dvec3 c = corners[static_cast<std::size_t>(edge->getSourceVertex())];
-      const double v = glm::dot(a - apex, glm::cross(b - apex, c - apex)) / 6.0;
-      volume += v;
-      moment += v * (apex + a + b + c) / 4.0;
-      b = c;
-    }
-  }
-  if (std::abs(volume) > 1e-12) {
-    centroid = glm::vec3(moment / volume);
-    return static_cast<float>(std::abs(volume));
-  }
-  glm::vec3 low = corners.front(), high = low;
-  for (const glm::vec3& corner : corners) {
-    low = glm::min(low, corner);
-    high = glm::max(high, corner);
-  }
-  centroid = (low + high) * 0.5f;
-  return 0;
-}
 
 }  // namespace
 
@@ -92,16 +52,13 @@ ColliderShape MeshCollider::MakeShape(const glm::vec3& scale, bool convex) const
     glm::vec3 centroid;
     float volume;
     std::vector<glm::vec3> points;
+    points.reserve(data_->positions.size());
+    for (const glm::vec3& position : data_->positions) points.push_back(position * scale);
     if (pointsOnly) {
-      std::vector<glm::vec3> scaled;
-      scaled.reserve(data_->positions.size());
-      for (const glm::vec3& position : data_->positions) scaled.push_back(position * scale);
-      volume = HullOf(scaled, points, centroid);
+      volume = ConvexHullVolume(points, centroid);
     } else {
       volume = std::abs(data_->Volume(&centroid) * scale.x * scale.y * scale.z);
       centroid *= scale;
-      points.reserve(data_->positions.size());
-      for (const glm::vec3& position : data_->positions) points.push_back(position * scale);
     }
     auto hull = std::make_unique<btConvexHullShape>();
     glm::vec3 min(0), max(0);
@@ -112,8 +69,9 @@ ColliderShape MeshCollider::MakeShape(const glm::vec3& scale, bool convex) const
       max = glm::max(max, point);
     }
     hull->recalcLocalAabb();
-    // A mesh's vertices repeat at its corners and fill its faces; a hull's are its corners.
-    if (!pointsOnly) hull->optimizeConvexHull();
+    // A mesh's vertices repeat at its corners and fill its faces; a piece's hull is a handful
+    // of corners already, which Bullet takes as they are.
+    if (!pointsOnly || points.size() > 32) hull->optimizeConvexHull();
     const glm::vec3 extent = max - min;
     hull->setMargin(std::min(kHullMargin, 0.1f * std::min({extent.x, extent.y, extent.z}) + 1e-4f));
     // An open mesh encloses nothing: its box stands in when sharing a body's mass.

@@ -194,6 +194,25 @@ INSTANTIATE_TEST_SUITE_P(
                        "too large"}),
     [](const ::testing::TestParamInfo<UnpackableCase>& param) { return std::string(param.param.name); });
 
+TEST(PiecePackTest, TheChecksumIsTheZipOnesCrc32AtAnyLength) {
+  const std::string text = "123456789";
+  EXPECT_EQ(PiecePack::Checksum(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), 0xCBF43926u);
+  // Eight bytes at a time or one: the same sum whatever the length and alignment.
+  const std::vector<uint8_t> bytes = SamplePack().Encode();
+  auto bytewise = [](std::span<const uint8_t> span) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const uint8_t byte : span) {
+      crc ^= byte;
+      for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+  };
+  for (std::size_t start = 0; start < 9; ++start)
+    for (const std::size_t length : {0, 1, 7, 8, 9, 63, 200})
+      EXPECT_EQ(PiecePack::Checksum(std::span(bytes).subspan(start, length)),
+                bytewise(std::span(bytes).subspan(start, length)));
+}
+
 TEST(PiecePackTest, SavedFilesLoadAndAMissingOneIsNamed) {
   TempFolder folder;
   const std::filesystem::path path = folder.Path() / "house.rpk";
