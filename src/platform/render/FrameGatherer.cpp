@@ -148,6 +148,7 @@ void FrameGatherer::Gather(World& world, FrameView& frame) {
     models_.push_back(model);
   };
   candidates_.clear();
+  pieces_.clear();
   merging_.clear();
   for (MeshRenderer* renderer : scene.Renderers()) {
     const MeshData* mesh = renderer->ResolvedMesh();
@@ -155,9 +156,9 @@ void FrameGatherer::Gather(World& world, FrameView& frame) {
     const glm::mat4 model = renderer->MeshToWorld();
     const Material& material = renderer->ResolvedMaterial();
     if (mergeSmallMeshes && material.blend == BlendMode::Opaque && mesh->positions.size() <= kMergeVertices) {
-      candidates_.push_back({{mesh, &material, model, renderer->BoundsCentre(), renderer->BoundsRadius(),
-                              renderer->castShadows, 0},
-                             static_cast<uint32_t>(candidates_.size())});
+      candidates_.push_back({&material, mesh, renderer->castShadows, static_cast<uint32_t>(pieces_.size())});
+      pieces_.push_back(
+          {mesh, &material, model, renderer->BoundsCentre(), renderer->BoundsRadius(), renderer->castShadows, 0});
       continue;
     }
     place(material, mesh, model, renderer->castShadows, renderer->BoundsCentre(), renderer->BoundsRadius());
@@ -165,20 +166,18 @@ void FrameGatherer::Gather(World& world, FrameView& frame) {
   // A small mesh that many renderers share stays instanced; the others of a material merge
   // when there are enough of them to save draw calls.
   std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.piece.material != b.piece.material) return a.piece.material < b.piece.material;
-    if (a.piece.castShadows != b.piece.castShadows) return a.piece.castShadows < b.piece.castShadows;
-    if (a.piece.mesh != b.piece.mesh) return a.piece.mesh < b.piece.mesh;
-    return a.order < b.order;
+    if (a.material != b.material) return a.material < b.material;
+    if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.piece < b.piece;
   });
   const std::size_t candidateCount = candidates_.size();
   auto sameGroup = [&](std::size_t a, std::size_t b) {
-    return candidates_[a].piece.material == candidates_[b].piece.material &&
-           candidates_[a].piece.castShadows == candidates_[b].piece.castShadows;
+    return candidates_[a].material == candidates_[b].material && candidates_[a].castShadows == candidates_[b].castShadows;
   };
   auto runEnd = [&](std::size_t run) {
     std::size_t end = run + 1;
-    while (end < candidateCount && sameGroup(end, run) && candidates_[end].piece.mesh == candidates_[run].piece.mesh)
-      ++end;
+    while (end < candidateCount && sameGroup(end, run) && candidates_[end].mesh == candidates_[run].mesh) ++end;
     return end;
   };
   for (std::size_t group = 0; group < candidateCount;) {
@@ -191,7 +190,7 @@ void FrameGatherer::Gather(World& world, FrameView& frame) {
       const std::size_t end = runEnd(run);
       const bool merge = small >= kMergeCount && end - run < kInstanceRun;
       for (std::size_t i = run; i < end; ++i) {
-        const MergedPiece& piece = candidates_[i].piece;
+        const MergedPiece& piece = pieces_[candidates_[i].piece];
         if (merge) merging_.push_back(piece);
         else place(*piece.material, piece.mesh, piece.model, piece.castShadows, piece.centre, piece.radius);
       }

@@ -114,14 +114,17 @@ private:
     bool shadowOnly;
     float distance;  // from the eye
   };
-  // A renderer that might merge, and the order its renderer has in the scene.
+  // A renderer that might merge: what sorts it, and where its piece waits in pieces_.
   struct Candidate {
-    MergedPiece piece;
-    uint32_t order;
+    const Material* material;
+    const MeshData* mesh;
+    bool castShadows;
+    uint32_t piece;
   };
   std::vector<Key> keys_;
   std::vector<glm::mat4> models_;
   std::vector<Candidate> candidates_;
+  std::vector<MergedPiece> pieces_;
   std::vector<MergedPiece> merging_;
 };
 
