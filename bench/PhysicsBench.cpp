@@ -15,6 +15,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchTargets.h"
+#include "TownDebris.h"
 #include "platform/app/Engine.h"
 #include "platform/assets/MeshLibrary.h"
 #include "platform/physics/BoxCollider.h"
@@ -259,6 +260,34 @@ void RaycastFiveThousandColliders(benchmark::State& state) {
 BENCHMARK(RaycastFiveThousandColliders);
 
 // Bullet's own heap use goes through operator new too, so that it is counted.
+// A blast: the 2,000 pieces of a town's structures become bodies at once, each of its own
+// hull from the piece packs, or (to compare) each a box.
+void ActivateTown(benchmark::State& state, bool hulls) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<Engine>(TownSettings());
+    // The packs are read on first use, long before a blast: that is not the blast's cost.
+    for (int i = 0; i < kTownPieces; ++i) engine->Meshes().Find(TownPiece(i) + "/hull");
+    World& world = engine->GetWorld();
+    state.ResumeTiming();
+    for (int i = 0; i < kTownPieces; ++i) {
+      SceneObject& piece = world.CreateObject("Piece");
+      piece.transform.SetPosition({static_cast<float>(i % 50) * 1.2f - 30, 1, static_cast<float>(i / 50) * 1.2f - 20});
+      if (hulls) piece.AddComponent<MeshCollider>().SetMesh(TownPiece(i) + "/hull");
+      else piece.AddComponent<BoxCollider>().SetSize({0.8f, 0.4f, 0.8f});
+      piece.AddComponent<RigidBody>();
+    }
+    engine->Physics().Sync();
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+}
+void ActivateTownHulls(benchmark::State& state) { ActivateTown(state, true); }
+void ActivateTownBoxes(benchmark::State& state) { ActivateTown(state, false); }
+BENCHMARK(ActivateTownHulls)->Unit(benchmark::kMillisecond);
+BENCHMARK(ActivateTownBoxes)->Unit(benchmark::kMillisecond);
+
 void* CountedAlloc(std::size_t size) { return ::operator new(size); }
 void CountedFree(void* memory) { ::operator delete(memory); }
 
@@ -274,6 +303,7 @@ void AddPhysicsTargets() {
                         "1,600 tower pieces at rest: step vs bare Bullet"));
   AddTarget(CounterTarget("EngineBoxesSleeping", "allocs/step", 0, "heap allocations per step at rest"));
   AddTarget(TimeTarget("RaycastFiveThousandColliders", 20, "ray cast into 5,000 colliders"));
+  AddTarget(TimeTarget("ActivateTownHulls", 30000, "2,000 bodies of their own hulls made at once"));
 }
 
 }  // namespace rubble::bench

@@ -90,6 +90,10 @@ std::string MeshData::Problem() const {
              std::to_string(positions.size()) + " positions";
   for (const glm::vec3& p : positions)
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return "a position is not a finite number";
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (int channel = 0; channel < 4; ++channel)
+      if (!(colours[i][channel] >= 0 && colours[i][channel] <= 1))
+        return "colour " + std::to_string(i) + " has a channel outside 0 to 1";
   return {};
 }
 

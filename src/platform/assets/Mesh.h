@@ -25,7 +25,8 @@ struct MeshData {
 
   /// How many triangles the mesh has.
   std::size_t TriangleCount() const { return indices.size() / 3; }
-  /// What is wrong with the mesh ("" when nothing): counts that do not match, indices out of range.
+  /// What is wrong with the mesh ("" when nothing): counts that do not match, indices out of
+  /// range, positions that are not finite, colours outside 0 to 1.
   std::string Problem() const;
   /// The smallest box around the positions, as its two corners (zero for an empty mesh).
   void Bounds(glm::vec3& min, glm::vec3& max) const;

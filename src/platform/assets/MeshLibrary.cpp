@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/assets/PiecePack.h"
 #include "platform/core/UnknownKey.h"
 #include "platform/scene/ContentError.h"
 #include "platform/scene/ContentLibrary.h"
@@ -48,15 +49,18 @@ MeshLibrary::MeshLibrary(const ContentLibrary& content) : content_(content) {
 }
 
 MeshData MeshLibrary::Parse(const nlohmann::json& document, const std::string& file) {
-  if (const std::string* key = UnknownKey(document, {"format", "version", "positions", "normals", "uvs", "triangles"}))
+  if (const std::string* key = UnknownKey(document, {"format", "version", "positions", "normals", "uvs", "colours", "triangles"}))
     throw ContentError(file + ": unknown key \"" + *key + "\"");
   MeshData mesh;
   const std::vector<float> positions = ReadNumbers(document, "positions", 3, true, file);
   const std::vector<float> normals = ReadNumbers(document, "normals", 3, false, file);
   const std::vector<float> uvs = ReadNumbers(document, "uvs", 2, false, file);
+  const std::vector<float> colours = ReadNumbers(document, "colours", 4, false, file);
   for (std::size_t i = 0; i < positions.size(); i += 3) mesh.positions.emplace_back(positions[i], positions[i + 1], positions[i + 2]);
   for (std::size_t i = 0; i < normals.size(); i += 3) mesh.normals.emplace_back(normals[i], normals[i + 1], normals[i + 2]);
   for (std::size_t i = 0; i < uvs.size(); i += 2) mesh.uvs.emplace_back(uvs[i], uvs[i + 1]);
+  for (std::size_t i = 0; i < colours.size(); i += 4)
+    mesh.colours.emplace_back(colours[i], colours[i + 1], colours[i + 2], colours[i + 3]);
 
   const auto triangles = document.find("triangles");
   if (triangles == document.end()) throw ContentError(file + ": \"triangles\" is missing");
@@ -75,6 +79,8 @@ MeshData MeshLibrary::Parse(const nlohmann::json& document, const std::string& f
 
 const MeshData* MeshLibrary::Find(std::string_view name, std::string* error) {
   if (const auto found = loaded_.find(name); found != loaded_.end()) return found->second.get();
+  // No file name holds a '#' (IsSafeContentName), so the first one ends a pack's name.
+  if (const std::size_t hash = name.find('#'); hash != std::string_view::npos) return FindPiece(name, hash, error);
   const std::string key(name);
   if (const auto failed = failed_.find(name); failed != failed_.end()) {
     if (error) *error = failed->second;
@@ -90,6 +96,62 @@ const MeshData* MeshLibrary::Find(std::string_view name, std::string* error) {
     return made;
   } catch (const ContentError& failure) {
     failed_.emplace(key, failure.what());
+    if (error) *error = failure.what();
+    return nullptr;
+  }
+}
+
+const MeshData* MeshLibrary::FindPiece(std::string_view name, std::size_t hash, std::string* error) {
+  const std::string_view pack = name.substr(0, hash);
+  std::string_view rest = name.substr(hash + 1);
+  const bool hull = rest.ends_with("/hull");
+  if (hull) rest.remove_suffix(5);
+  std::size_t index = 0;
+  bool isIndex = !rest.empty() && rest.size() <= 9 && (rest.size() == 1 || rest.front() != '0');
+  for (const char digit : rest) {
+    isIndex = isIndex && digit >= '0' && digit <= '9';
+    index = index * 10 + static_cast<std::size_t>(digit - '0');
+  }
+  if (!isIndex || !IsSafeContentName(pack)) {
+    if (error)
+      *error = "bad mesh name \"" + std::string(name) + "\" (a pack's piece is \"<pack>#<index>\" or \"<pack>#<index>/hull\")";
+    return nullptr;
+  }
+  const Pack* found = FindPack(pack, error);
+  if (!found) return nullptr;
+  if (index >= found->meshes.size()) {
+    if (error)
+      *error = "meshes/" + std::string(pack) + ".rpk has " + std::to_string(found->meshes.size()) +
+               " pieces: there is no piece " + std::to_string(index);
+    return nullptr;
+  }
+  if (hull && found->hulls[index].positions.empty()) {
+    if (error) *error = "piece " + std::to_string(index) + " of meshes/" + std::string(pack) + ".rpk has no hull";
+    return nullptr;
+  }
+  return hull ? &found->hulls[index] : &found->meshes[index];
+}
+
+const MeshLibrary::Pack* MeshLibrary::FindPack(std::string_view name, std::string* error) {
+  if (const auto found = packs_.find(name); found != packs_.end()) return found->second.get();
+  if (const auto failed = failedPacks_.find(name); failed != failedPacks_.end()) {
+    if (error) *error = failed->second;
+    return nullptr;
+  }
+  const std::string key(name);
+  try {
+    const auto path = content_.Root() / "meshes" / (key + ".rpk");
+    PiecePack read = PiecePack::Load(path, content_.Describe(path));
+    auto pack = std::make_unique<Pack>();
+    pack->meshes.reserve(read.pieces.size());
+    pack->hulls.reserve(read.pieces.size());
+    for (PiecePack::Piece& piece : read.pieces) {
+      pack->meshes.push_back(std::move(piece.mesh));
+      pack->hulls.emplace_back().positions = std::move(piece.hull);
+    }
+    return packs_.emplace(key, std::move(pack)).first->second.get();
+  } catch (const ContentError& failure) {
+    failedPacks_.emplace(key, failure.what());
     if (error) *error = failure.what();
     return nullptr;
   }

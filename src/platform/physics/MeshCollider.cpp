@@ -7,10 +7,9 @@
 
 #include "platform/assets/MeshLibrary.h"
 #include "platform/core/DebugLog.h"
-#include "platform/assets/MeshLibrary.h"
-#include "platform/core/DebugLog.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/PointHull.h"
 #include "platform/physics/TriangleMeshShape.h"
 
 namespace rubble {
@@ -46,21 +45,33 @@ void MeshCollider::Resolve() {
 
 ColliderShape MeshCollider::MakeShape(const glm::vec3& scale, bool convex) const {
   if (!data_ || data_->positions.empty()) return {};
-  if (convex || convex_) {
+  // Points without triangles (a piece's hull) can only be their convex hull.
+  const bool pointsOnly = data_->indices.empty();
+  if (convex || convex_ || pointsOnly) {
     // The hull is centred on the mesh's centre of mass, about which a body turns.
     glm::vec3 centroid;
-    const float volume = std::abs(data_->Volume(&centroid) * scale.x * scale.y * scale.z);
-    centroid *= scale;
+    float volume;
+    std::vector<glm::vec3> points;
+    points.reserve(data_->positions.size());
+    for (const glm::vec3& position : data_->positions) points.push_back(position * scale);
+    if (pointsOnly) {
+      volume = ConvexHullVolume(points, centroid);
+    } else {
+      volume = std::abs(data_->Volume(&centroid) * scale.x * scale.y * scale.z);
+      centroid *= scale;
+    }
     auto hull = std::make_unique<btConvexHullShape>();
     glm::vec3 min(0), max(0);
-    for (const glm::vec3& position : data_->positions) {
-      const glm::vec3 point = position * scale - centroid;
+    for (const glm::vec3& position : points) {
+      const glm::vec3 point = position - centroid;
       hull->addPoint(ToBullet(point), false);
       min = glm::min(min, point);
       max = glm::max(max, point);
     }
     hull->recalcLocalAabb();
-    hull->optimizeConvexHull();
+    // A mesh's vertices repeat at its corners and fill its faces; a piece's hull is a handful
+    // of corners already, which Bullet takes as they are.
+    if (!pointsOnly || points.size() > 32) hull->optimizeConvexHull();
     const glm::vec3 extent = max - min;
     hull->setMargin(std::min(kHullMargin, 0.1f * std::min({extent.x, extent.y, extent.z}) + 1e-4f));
     // An open mesh encloses nothing: its box stands in when sharing a body's mass.

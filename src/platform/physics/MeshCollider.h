@@ -10,7 +10,8 @@ struct MeshData;
 
 /// A mesh of the MeshLibrary by name, in the object's frame (scaled with it). It is the mesh's
 /// convex hull when it belongs to a moving body, is a trigger or has `convex` set, and the
-/// mesh's triangles otherwise.
+/// mesh's triangles otherwise. A mesh of points without triangles (a piece's hull,
+/// `"<pack>#<i>/hull"`) is always their convex hull.
 /// An unknown mesh is logged, once each time the collider is enabled, and collides with nothing.
 class MeshCollider final : public Collider {
   RUBBLE_COMPONENT(MeshCollider)
@@ -21,7 +22,6 @@ public:
   /// Whether a static collider is the mesh's convex hull rather than its triangles.
   bool IsConvex() const { return convex_; }
   void SetConvex(bool convex);
-  /// The mesh found for the name, or null.
 
 protected:
   ColliderShape MakeShape(const glm::vec3& scale, bool convex) const override;

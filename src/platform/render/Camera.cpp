@@ -36,10 +36,20 @@ RUBBLE_REGISTER(Camera, type) {
 
 Camera* Camera::Main(World& world) {
   const std::vector<Camera*>& live = world.Services().Get<RenderScene>().Cameras();
+  // Asked every frame: with the one tagged camera a scene usually has, nothing is allocated.
+  Camera* onlyTagged = nullptr;
+  std::size_t taggedCount = 0;
+  for (Camera* camera : live)
+    if (camera->Owner().CompareTag("MainCamera")) {
+      onlyTagged = camera;
+      ++taggedCount;
+    }
+  if (taggedCount == 1) return onlyTagged;
+  if (taggedCount == 0) return First(live);
   std::vector<Camera*> tagged;
   for (Camera* camera : live)
     if (camera->Owner().CompareTag("MainCamera")) tagged.push_back(camera);
-  return First(tagged.empty() ? live : tagged);
+  return First(tagged);
 }
 
 void Camera::OnEnable() { Service<RenderScene>().Add(*this); }

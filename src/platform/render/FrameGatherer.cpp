@@ -56,6 +56,24 @@ bool InSunShadow(const glm::mat4& sunViewProjection, const glm::mat4& model, con
   return std::abs(clip.x) <= 1 + r && std::abs(clip.y) <= 1 + r;
 }
 
+// Whether a box in the world reaches into the space a view-projection sees, tested against the
+// planes of its sides (and, unless `sidesOnly`, its near and far planes); for a box as large
+// as a chunk of merged geometry this is much tighter than a widened sphere.
+bool BoxInView(const glm::mat4& viewProjection, const glm::vec3& low, const glm::vec3& high, bool sidesOnly) {
+  const glm::vec4 x(viewProjection[0][0], viewProjection[1][0], viewProjection[2][0], viewProjection[3][0]);
+  const glm::vec4 y(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1], viewProjection[3][1]);
+  const glm::vec4 z(viewProjection[0][2], viewProjection[1][2], viewProjection[2][2], viewProjection[3][2]);
+  const glm::vec4 w(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
+  const glm::vec4 planes[6] = {w + x, w - x, w + y, w - y, w + z, w - z};
+  for (int i = 0; i < (sidesOnly ? 4 : 6); ++i) {
+    const glm::vec4& plane = planes[i];
+    // The box's corner furthest along the plane's normal is in front of it when any corner is.
+    const glm::vec3 corner(plane.x >= 0 ? high.x : low.x, plane.y >= 0 ? high.y : low.y, plane.z >= 0 ? high.z : low.z);
+    if (glm::dot(glm::vec3(plane), corner) + plane.w < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void FrameGatherer::Gather(World& world, FrameView& frame) {
@@ -113,24 +131,72 @@ void FrameGatherer::Gather(World& world, FrameView& frame) {
   const bool sunShadows = frame.hasCamera && frame.hasSun && frame.sunShadows;
   if (sunShadows) frame.sunViewProjection = SunViewProjection(frame);
 
-  // Renderers in view, then grouped: one batch per material and mesh.
+  // Renderers in view, then grouped: one batch per material and mesh, or merged.
   const glm::mat4 viewProjection = frame.projection * frame.view;
+  auto place = [&](const Material& material, const MeshData* mesh, const glm::mat4& model, bool castShadows,
+                   glm::vec3 centre, float radius) {
+    bool shadowOnly = false;
+    if (frame.hasCamera && !InView(viewProjection, model, centre, radius)) {
+      ++frame.culled;
+      // Out of sight, its shadow may still fall in view.
+      shadowOnly = sunShadows && castShadows && material.blend == BlendMode::Opaque &&
+                   InSunShadow(frame.sunViewProjection, model, centre, radius);
+      if (!shadowOnly) return;
+    }
+    keys_.push_back({&material, mesh, static_cast<uint32_t>(models_.size()), castShadows, shadowOnly,
+                     glm::distance(glm::vec3(model[3]), frame.eye)});
+    models_.push_back(model);
+  };
+  candidates_.clear();
+  pieces_.clear();
+  merging_.clear();
   for (MeshRenderer* renderer : scene.Renderers()) {
     const MeshData* mesh = renderer->ResolvedMesh();
     if (!mesh || mesh->indices.empty()) continue;
     const glm::mat4 model = renderer->MeshToWorld();
     const Material& material = renderer->ResolvedMaterial();
-    bool shadowOnly = false;
-    if (frame.hasCamera && !InView(viewProjection, model, renderer->BoundsCentre(), renderer->BoundsRadius())) {
-      ++frame.culled;
-      // Out of sight, its shadow may still fall in view.
-      shadowOnly = sunShadows && renderer->castShadows && material.blend == BlendMode::Opaque &&
-                   InSunShadow(frame.sunViewProjection, model, renderer->BoundsCentre(), renderer->BoundsRadius());
-      if (!shadowOnly) continue;
+    if (mergeSmallMeshes && material.blend == BlendMode::Opaque && mesh->positions.size() <= kMergeVertices) {
+      candidates_.push_back({&material, mesh, renderer->castShadows, static_cast<uint32_t>(pieces_.size())});
+      pieces_.push_back(
+          {mesh, &material, model, renderer->BoundsCentre(), renderer->BoundsRadius(), renderer->castShadows, 0});
+      continue;
     }
-    keys_.push_back({&material, mesh, static_cast<uint32_t>(models_.size()), renderer->castShadows, shadowOnly,
-                     glm::distance(glm::vec3(model[3]), frame.eye)});
-    models_.push_back(model);
+    place(material, mesh, model, renderer->castShadows, renderer->BoundsCentre(), renderer->BoundsRadius());
+  }
+  // A small mesh that many renderers share stays instanced; the others of a material merge
+  // when there are enough of them to save draw calls.
+  std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.material != b.material) return a.material < b.material;
+    if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.piece < b.piece;
+  });
+  const std::size_t candidateCount = candidates_.size();
+  auto sameGroup = [&](std::size_t a, std::size_t b) {
+    return candidates_[a].material == candidates_[b].material && candidates_[a].castShadows == candidates_[b].castShadows;
+  };
+  auto runEnd = [&](std::size_t run) {
+    std::size_t end = run + 1;
+    while (end < candidateCount && sameGroup(end, run) && candidates_[end].mesh == candidates_[run].mesh) ++end;
+    return end;
+  };
+  for (std::size_t group = 0; group < candidateCount;) {
+    std::size_t groupEnd = group, small = 0;
+    for (std::size_t run = group; run < candidateCount && sameGroup(run, group); run = groupEnd) {
+      groupEnd = runEnd(run);
+      if (groupEnd - run < kInstanceRun) small += groupEnd - run;
+    }
+    for (std::size_t run = group; run < groupEnd;) {
+      const std::size_t end = runEnd(run);
+      const bool merge = small >= kMergeCount && end - run < kInstanceRun;
+      for (std::size_t i = run; i < end; ++i) {
+        const MergedPiece& piece = pieces_[candidates_[i].piece];
+        if (merge) merging_.push_back(piece);
+        else place(*piece.material, piece.mesh, piece.model, piece.castShadows, piece.centre, piece.radius);
+      }
+      run = end;
+    }
+    group = groupEnd;
   }
   std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
     if (a.shadowOnly != b.shadowOnly) return a.shadowOnly < b.shadowOnly;
@@ -152,6 +218,24 @@ void FrameGatherer::Gather(World& world, FrameView& frame) {
     ++list.back().count;
     list.back().distance = std::min(list.back().distance, distance);
   }
+
+  // Each chunk of merged geometry is one batch, culled as a whole.
+  frame.merged.Update(merging_);
+  const std::vector<MergedChunk>& chunks = frame.merged.Chunks();
+  for (uint32_t i = 0; i < chunks.size(); ++i) {
+    const MergedChunk& chunk = chunks[i];
+    const glm::vec3 centre = (chunk.low + chunk.high) * 0.5f;
+    const DrawBatch batch{nullptr,          chunk.material, chunk.firstPiece, chunk.pieceCount, chunk.castShadows,
+                          glm::distance(centre, frame.eye), i};
+    if (!frame.hasCamera || BoxInView(viewProjection, chunk.low, chunk.high, false)) {
+      frame.opaque.push_back(batch);
+      continue;
+    }
+    frame.culled += chunk.pieceCount;
+    if (sunShadows && chunk.castShadows && BoxInView(frame.sunViewProjection, chunk.low, chunk.high, true))
+      frame.shadowsOnly.push_back(batch);
+  }
+
   std::sort(frame.transparent.begin(), frame.transparent.end(),
             [](const DrawBatch& a, const DrawBatch& b) { return a.distance > b.distance; });
 

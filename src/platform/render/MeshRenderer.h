@@ -13,9 +13,10 @@ namespace rubble {
 struct MeshData;
 
 /// Draws a mesh with a material at its object's pose. The mesh is a built-in primitive ("box",
-/// "sphere", "cylinder", "cone", "plane", "capsule", each 1 unit across) or a mesh file of the
-/// content, stretched by `size` in its own space before the object's transform applies, so a
-/// 200 x 1 x 200 ground is {"mesh": "box", "size": [200, 1, 200]}. Code may switch it off
+/// "sphere", "cylinder", "cone", "plane", "capsule", each 1 unit across), a mesh file of the
+/// content or a piece of a pack ("<pack>#<i>", see MeshLibrary), stretched by `size` in its own
+/// space before the object's transform applies, so a 200 x 1 x 200 ground is
+/// {"mesh": "box", "size": [200, 1, 200]}. Code may switch it off
 /// (SetEnabled) to hide the object while it stays in play.
 class MeshRenderer final : public Component {
   RUBBLE_COMPONENT(MeshRenderer)

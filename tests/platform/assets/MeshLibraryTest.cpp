@@ -5,6 +5,7 @@
 #include "platform/assets/MeshLibrary.h"
 #include "platform/scene/ContentLibrary.h"
 #include "support/MeshFiles.h"
+#include "support/PieceFiles.h"
 #include "support/EngineFixture.h"
 
 namespace rubble::test {
@@ -115,10 +116,103 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0, 1,0,0, 0,1,0], "normals": [0,0,1],
                      "triangles": [0,1,2]})",
                  "1 normals for 3 positions"},
+        FileCase{"ColoursShort",
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0, 1,0,0, 0,1,0],
+                     "colours": [1,1,1,1, 1,1,1,1], "triangles": [0,1,2]})",
+                 "2 colours for 3 positions"},
+        FileCase{"ColoursLoose",
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0, 1,0,0, 0,1,0],
+                     "colours": [1,1,1], "triangles": [0,1,2]})",
+                 "\"colours\" has 3 numbers, not a multiple of 4"},
+        FileCase{"ColourOutOfRange",
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0, 1,0,0, 0,1,0],
+                     "colours": [1,1,1,0, 255,0,0,0, 1,1,1,0], "triangles": [0,1,2]})",
+                 "colour 1 has a channel outside 0 to 1"},
         FileCase{"UnknownKey",
-                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0], "triangles": [], "colours": []})",
-                 "unknown key \"colours\""}),
+                 R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0], "triangles": [], "tangents": []})",
+                 "unknown key \"tangents\""}),
     [](const ::testing::TestParamInfo<FileCase>& param) { return std::string(param.param.name); });
+
+TEST(MeshFileColoursTest, AreReadAsRgbaFromZeroToOne) {
+  TempFolder folder;
+  folder.Write("meshes/lamp.json", R"({"format": "rubble-mesh", "version": 1, "positions": [0,0,0, 1,0,0, 0,1,0],
+                                       "colours": [1,0.5,0,1, 0,0,0,0, 0.25,0.25,0.25,0.5], "triangles": [0,1,2]})");
+  ContentLibrary content(folder.Path());
+  MeshLibrary meshes(content);
+  std::string error;
+  const MeshData* mesh = meshes.Find("lamp", &error);
+  ASSERT_TRUE(mesh) << error;
+  EXPECT_EQ(mesh->colours, (std::vector<glm::vec4>{{1, 0.5f, 0, 1}, {0, 0, 0, 0}, {0.25f, 0.25f, 0.25f, 0.5f}}));
+}
+
+class PackNamesTest : public ::testing::Test {
+protected:
+  PackNamesTest() { WriteBytes(folder, "meshes/town/house.rpk", SamplePack().Encode()); }
+  TempFolder folder;
+  ContentLibrary content{folder.Path()};
+  MeshLibrary meshes{content};
+};
+
+TEST_F(PackNamesTest, NameEachPiecesMeshAndHullAndThePackIsReadOnceAndKept) {
+  std::string error;
+  const MeshData* slab = meshes.Find("town/house#0", &error);
+  ASSERT_TRUE(slab) << error;
+  EXPECT_EQ(slab->positions.size(), 24u);
+  EXPECT_EQ(slab->colours.size(), 24u);
+  const MeshData* shard = meshes.Find("town/house#1");
+  ASSERT_TRUE(shard);
+  EXPECT_EQ(shard->TriangleCount(), 4u);
+  const MeshData* hull = meshes.Find("town/house#1/hull");
+  ASSERT_TRUE(hull);
+  EXPECT_EQ(hull->positions.size(), 4u);
+  EXPECT_TRUE(hull->indices.empty()) << "a hull is its points";
+
+  // Read once: the file may go, its pieces stay.
+  std::filesystem::remove(folder.Path() / "meshes/town/house.rpk");
+  EXPECT_EQ(meshes.Find("town/house#0"), slab);
+  EXPECT_EQ(meshes.Find("town/house#1/hull"), hull);
+  EXPECT_TRUE(meshes.Find("town/house#2"));
+}
+
+struct PieceNameCase {
+  const char* name;
+  const char* error;
+};
+
+class PieceNameTest : public PackNamesTest, public ::testing::WithParamInterface<PieceNameCase> {};
+
+TEST_P(PieceNameTest, ThatNamesNothingSaysWhy) {
+  std::string error;
+  EXPECT_FALSE(meshes.Find(GetParam().name, &error));
+  EXPECT_THAT(error, HasSubstr(GetParam().error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PieceNameTest,
+    ::testing::Values(PieceNameCase{"town/house#3", "meshes/town/house.rpk has 3 pieces: there is no piece 3"},
+                      PieceNameCase{"town/house#99999999999", "bad mesh name"},
+                      PieceNameCase{"town/house#", "bad mesh name \"town/house#\""},
+                      PieceNameCase{"town/house#01", "bad mesh name"},
+                      PieceNameCase{"town/house#-1", "bad mesh name"},
+                      PieceNameCase{"town/house#1/hulls", "bad mesh name"},
+                      PieceNameCase{"town/house#1#2", "bad mesh name"},
+                      PieceNameCase{"../house#0", "bad mesh name"},
+                      PieceNameCase{"town/house#2/hull", "piece 2 of meshes/town/house.rpk has no hull"},
+                      PieceNameCase{"town/shed#0", "meshes/town/shed.rpk: cannot be read"}),
+    [](const ::testing::TestParamInfo<PieceNameCase>& param) { return std::to_string(param.index); });
+
+TEST_F(PackNamesTest, ADamagedPackIsRefusedOnceWithOneMessageForAllItsNames) {
+  std::vector<uint8_t> bytes = SamplePack().Encode();
+  bytes.resize(bytes.size() - 7);
+  WriteBytes(folder, "meshes/shed.rpk", bytes);
+  std::string first, second;
+  EXPECT_FALSE(meshes.Find("shed#0", &first));
+  EXPECT_THAT(first, HasSubstr("meshes/shed.rpk: "));
+  // Mended on disk, it stays refused: the file was read once.
+  WriteBytes(folder, "meshes/shed.rpk", SamplePack().Encode());
+  EXPECT_FALSE(meshes.Find("shed#1/hull", &second));
+  EXPECT_EQ(second, first);
+}
 
 }  // namespace
 }  // namespace rubble::test

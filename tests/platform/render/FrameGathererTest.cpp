@@ -1,11 +1,17 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "platform/render/Camera.h"
 #include "platform/render/FrameView.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/SceneEnvironment.h"
 #include "support/EngineFixture.h"
+#include "support/PieceFiles.h"
 
 namespace rubble::test {
 namespace {
@@ -156,6 +162,156 @@ TEST_F(FrameGathererTest, AMissingMeshOrABrokenMaterialIsLoggedOnceAndNeverFatal
   const FrameView frame = Gather();
   ASSERT_EQ(frame.opaque.size(), 1u);
   EXPECT_EQ(frame.opaque[0].material->name, "missing");
+}
+
+// A content root with two materials and a pack of 40 slabs, each a little larger than the last.
+EngineSettings RubbleContent(const TempFolder& folder) {
+  folder.Write("materials/stone.json", R"({"format": "rubble-material", "version": 1, "shader": "lit"})");
+  folder.Write("materials/brick.json", R"({"format": "rubble-material", "version": 1, "shader": "lit"})");
+  folder.Write("materials/glass.json", R"({"format": "rubble-material", "version": 1, "shader": "lit", "blend": "alpha"})");
+  PiecePack pack;
+  for (int i = 0; i < 40; ++i) {
+    PiecePack::Piece& piece = pack.pieces.emplace_back(SlabPiece());
+    for (glm::vec3& position : piece.mesh.positions) position *= 1 + 0.02f * static_cast<float>(i);
+    for (glm::vec3& point : piece.hull) point *= 1 + 0.02f * static_cast<float>(i);
+  }
+  WriteBytes(folder, "meshes/rubble.rpk", pack.Encode());
+  EngineSettings settings;
+  settings.contentRoot = folder.Path();
+  return settings;
+}
+
+class MergedFrameTest : public ::testing::Test {
+protected:
+  MergedFrameTest() : camera(world.CreateObject("Main Camera")) {
+    camera.SetTag("MainCamera");
+    camera.transform.SetPosition({0, 5, -20});
+    camera.AddComponent<Camera>();
+  }
+  MeshRenderer& Piece(const std::string& mesh, const std::string& material, glm::vec3 at) {
+    SceneObject& object = world.CreateObject("Piece");
+    object.transform.SetPosition(at);
+    object.SetActive(false);
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.mesh = mesh;
+    renderer.material = MaterialRef(material);
+    object.SetActive(true);
+    return renderer;
+  }
+  // The slabs of the pack, `count` of them from `first`, in rows from `at`.
+  std::vector<MeshRenderer*> Slabs(int first, int count, const std::string& material, glm::vec3 at) {
+    std::vector<MeshRenderer*> made;
+    for (int i = 0; i < count; ++i)
+      made.push_back(&Piece("rubble#" + std::to_string(first + i), material, at + glm::vec3(3 * (i % 8), 0, 2 * (i / 8))));
+    return made;
+  }
+  std::size_t MergedBatches(const std::vector<DrawBatch>& batches) const {
+    return static_cast<std::size_t>(std::count_if(batches.begin(), batches.end(), [](const DrawBatch& b) { return b.IsMerged(); }));
+  }
+
+  TempFolder folder;
+  Engine engine{RubbleContent(folder)};
+  World& world = engine.GetWorld();
+  SceneObject& camera;
+  FrameGatherer gatherer;
+  FrameView frame;
+};
+
+TEST_F(MergedFrameTest, ManyDifferentSmallMeshesOfAMaterialDrawInOneCall) {
+  Slabs(0, 37, "stone", {-12, 0, 0});
+  for (int i = 0; i < 20; ++i) Piece("box", "stone", {i - 10.0f, 3, 0});  // one mesh, many times: instanced
+  Slabs(37, 3, "brick", {-12, 6, 0});                                       // too few to be worth merging
+  Piece("sphere", "stone", {0, 8, 0});                                      // too many vertices
+  Piece("rubble#0", "glass", {0, 10, 0});                                   // see-through: drawn in order
+
+  gatherer.Gather(world, frame);
+  ASSERT_EQ(MergedBatches(frame.opaque), 1u);
+  ASSERT_EQ(frame.opaque.size(), 1u + 1 + 3 + 1);
+  const DrawBatch& merged = *std::find_if(frame.opaque.begin(), frame.opaque.end(), [](auto& b) { return b.IsMerged(); });
+  EXPECT_EQ(merged.count, 37u);
+  EXPECT_EQ(merged.material->name, "stone");
+  EXPECT_EQ(frame.merged.Pieces().size(), 37u);
+  EXPECT_EQ(frame.merged.Chunks()[merged.chunk].vertexCount, 37u * 24);
+  ASSERT_EQ(frame.transparent.size(), 1u);
+  EXPECT_FALSE(frame.transparent[0].IsMerged());
+  EXPECT_EQ(frame.instances.size(), 20u + 3 + 1 + 1);
+  EXPECT_EQ(frame.culled, 0u);
+
+  // The glowing window of the first slab reaches the merged vertices with its colour.
+  const MergedPiece& first = frame.merged.Pieces()[0];
+  int glowing = 0;
+  for (uint32_t i = first.firstVertex; i < first.firstVertex + 24; ++i)
+    glowing += frame.merged.Vertices()[i].colour[3] == 255 ? 1 : 0;
+  EXPECT_EQ(glowing, 4);
+
+  gatherer.mergeSmallMeshes = false;
+  gatherer.Gather(world, frame);
+  EXPECT_EQ(frame.opaque.size(), 37u + 1 + 3 + 1) << "each slab its own batch";
+  EXPECT_TRUE(frame.merged.Pieces().empty());
+}
+
+TEST_F(MergedFrameTest, AChunkOutOfSightIsCulledWholeYetCastsItsShadowIntoView) {
+  Slabs(0, 10, "stone", {-12, 5, -40});   // behind the camera, within the shadows' square
+  Slabs(10, 10, "brick", {-12, 5, -300});  // far behind, beyond it
+  SceneObject& sunObject = world.CreateObject("Sun");
+  sunObject.transform.SetRotation(EulerDegrees({90, 0, 0}));
+  Light& sun = sunObject.AddComponent<Light>();
+  sun.type = LightType::Directional;
+
+  gatherer.Gather(world, frame);
+  EXPECT_TRUE(frame.opaque.empty());
+  EXPECT_TRUE(frame.shadowsOnly.empty());
+  EXPECT_EQ(frame.culled, 20u);
+
+  sun.shadows = true;
+  gatherer.Gather(world, frame);
+  EXPECT_TRUE(frame.opaque.empty());
+  ASSERT_EQ(frame.shadowsOnly.size(), 1u);
+  EXPECT_TRUE(frame.shadowsOnly[0].IsMerged());
+  EXPECT_EQ(frame.shadowsOnly[0].material->name, "stone");
+  EXPECT_EQ(frame.culled, 20u);
+
+  // Turned round, the camera sees the near ones and draws them, shadows and all.
+  camera.transform.SetRotation(EulerDegrees({0, 180, 0}));
+  gatherer.Gather(world, frame);
+  ASSERT_EQ(MergedBatches(frame.opaque), 2u) << "the far ones are in view too";
+  for (const DrawBatch& batch : frame.opaque) EXPECT_TRUE(batch.castShadows);
+}
+
+TEST_F(MergedFrameTest, SleepingDebrisWritesNothingAndAPieceThatMovesOnlyItself) {
+  SceneObject& ground = world.CreateObject("Ground");
+  ground.transform.SetPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().SetSize({100, 1, 100});
+  std::vector<MeshRenderer*> slabs = Slabs(0, 16, "stone", {-12, 2, 0});
+  for (std::size_t i = 0; i < slabs.size(); ++i) {
+    SceneObject& piece = slabs[i]->Owner();
+    piece.AddComponent<MeshCollider>().SetMesh("rubble#" + std::to_string(i) + "/hull");
+    piece.AddComponent<RigidBody>();
+  }
+  for (int i = 0; i < 200; ++i) engine.RunFrame(0.02);
+  for (MeshRenderer* slab : slabs) ASSERT_TRUE(slab->Owner().GetComponent<RigidBody>()->IsSleeping());
+
+  gatherer.Gather(world, frame);
+  const uint64_t resting = frame.merged.Version();
+  for (int i = 0; i < 5; ++i) {
+    engine.RunFrame(0.02);
+    gatherer.Gather(world, frame);
+  }
+  EXPECT_EQ(frame.merged.Version(), resting) << "the GPU's copy stays as it is";
+
+  slabs[5]->OwnerTransform().SetPosition({0, 8, 0});
+  gatherer.Gather(world, frame);
+  EXPECT_NE(frame.merged.Version(), resting);
+  EXPECT_EQ(frame.merged.PreviousVersion(), resting);
+  ASSERT_EQ(frame.merged.DirtyEnd() - frame.merged.DirtyFirst(), 24u) << "one slab's vertices";
+  const MeshData* moved = slabs[5]->ResolvedMesh();
+  const MergedVertex& vertex = frame.merged.Vertices()[frame.merged.DirtyFirst()];
+  EXPECT_NEAR(vertex.position.y, glm::vec3(slabs[5]->MeshToWorld() * glm::vec4(moved->positions[0], 1)).y, 1e-5f);
+
+  slabs[7]->SetEnabled(false);
+  gatherer.Gather(world, frame);
+  EXPECT_EQ(frame.merged.Pieces().size(), 15u);
+  EXPECT_TRUE(frame.merged.IndicesChanged());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/render/gl/GlRenderer.h"
 
+#include <cstddef>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/assets/Mesh.h"
@@ -23,6 +25,9 @@ GlRenderer::~GlRenderer() {
   for (const auto& [name, texture] : textures_)
     if (texture != whiteTexture_) gl_.DeleteTextures(1, &texture);
   if (instanceBuffer_) gl_.DeleteBuffers(1, &instanceBuffer_);
+  if (mergedVertexArray_) gl_.DeleteVertexArrays(1, &mergedVertexArray_);
+  for (const GLuint buffer : {mergedVertices_, mergedIndices_, identityInstance_})
+    if (buffer) gl_.DeleteBuffers(1, &buffer);
   if (emptyVertexArray_) gl_.DeleteVertexArrays(1, &emptyVertexArray_);
   if (shadowFramebuffer_) gl_.DeleteFramebuffers(1, &shadowFramebuffer_);
   if (shadowTexture_) gl_.DeleteTextures(1, &shadowTexture_);
@@ -40,6 +45,25 @@ bool GlRenderer::Init(DebugLog& log, SpriteLibrary* sprites) {
   }
   gl_.GenVertexArrays(1, &emptyVertexArray_);
   gl_.GenBuffers(1, &instanceBuffer_);
+
+  // Merged geometry is in the world already: its one instance is the identity, and its vertex
+  // attributes are pointed at a chunk's first vertex before each draw.
+  gl_.GenBuffers(1, &identityInstance_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, identityInstance_);
+  const glm::mat4 identity(1);
+  gl_.BufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STATIC_DRAW);
+  gl_.GenBuffers(1, &mergedVertices_);
+  gl_.GenBuffers(1, &mergedIndices_);
+  gl_.GenVertexArrays(1, &mergedVertexArray_);
+  gl_.BindVertexArray(mergedVertexArray_);
+  for (GLuint column = 0; column < 4; ++column) {
+    gl_.EnableVertexAttribArray(4 + column);
+    gl_.VertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), Offset(column * sizeof(glm::vec4)));
+    gl_.VertexAttribDivisor(4 + column, 1);
+  }
+  for (GLuint attribute = 0; attribute < 4; ++attribute) gl_.EnableVertexAttribArray(attribute);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIndices_);
+  gl_.BindVertexArray(0);
 
   // The sun's depth, compared in the shader through a shadow sampler.
   gl_.GenTextures(1, &shadowTexture_);
@@ -110,6 +134,52 @@ void GlRenderer::UploadInstances(const FrameView& frame) {
   if (bytes) gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.instances.data());
 }
 
+void GlRenderer::UploadMerged(const FrameView& frame) {
+  const MergedGeometry& merged = frame.merged;
+  if (merged.Version() == mergedVersion_) return;
+  const std::vector<MergedVertex>& vertices = merged.Vertices();
+  const std::vector<uint16_t>& indices = merged.Indices();
+  const std::size_t vertexBytes = vertices.size() * sizeof(MergedVertex);
+  const std::size_t indexBytes = indices.size() * sizeof(uint16_t);
+  // The GPU's copy needs only what changed when it is of the version the change was made to.
+  const bool whole = merged.PreviousVersion() != mergedVersion_ || vertexBytes > mergedVertexCapacity_ ||
+                     indexBytes > mergedIndexCapacity_;
+  gl_.BindBuffer(GL_ARRAY_BUFFER, mergedVertices_);
+  if (whole) {
+    if (vertexBytes > mergedVertexCapacity_) mergedVertexCapacity_ = vertexBytes + vertexBytes / 2;
+    // A fresh store, so that the GPU may go on drawing the last frame from the old one.
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertexCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    if (vertexBytes) gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
+    stats_.mergedUploads += static_cast<long long>(vertices.size());
+  } else if (merged.DirtyEnd() > merged.DirtyFirst()) {
+    const std::size_t first = merged.DirtyFirst(), count = merged.DirtyEnd() - merged.DirtyFirst();
+    gl_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(MergedVertex)),
+                      static_cast<GLsizeiptr>(count * sizeof(MergedVertex)), &vertices[first]);
+    stats_.mergedUploads += static_cast<long long>(count);
+  }
+  if (whole || merged.IndicesChanged()) {
+    // The index buffer is bound to the merged vertex array, so it is filled through that.
+    gl_.BindVertexArray(mergedVertexArray_);
+    if (indexBytes > mergedIndexCapacity_) mergedIndexCapacity_ = indexBytes + indexBytes / 2;
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIndexCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    if (indexBytes)
+      gl_.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices.data());
+    gl_.BindVertexArray(0);
+  }
+  mergedVersion_ = merged.Version();
+}
+
+void GlRenderer::BindMerged(const MergedChunk& chunk) {
+  gl_.BindVertexArray(mergedVertexArray_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, mergedVertices_);
+  const std::size_t base = static_cast<std::size_t>(chunk.firstVertex) * sizeof(MergedVertex);
+  constexpr GLsizei stride = sizeof(MergedVertex);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(MergedVertex, position)));
+  gl_.VertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, stride, Offset(base + offsetof(MergedVertex, normal)));
+  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(MergedVertex, uv)));
+  gl_.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(MergedVertex, colour)));
+}
+
 void GlRenderer::Render(const FrameView& frame, glm::ivec2 drawable) {
   stats_ = {};
   gl_.Viewport(0, 0, drawable.x, drawable.y);
@@ -119,6 +189,7 @@ void GlRenderer::Render(const FrameView& frame, glm::ivec2 drawable) {
   if (!frame.hasCamera) return;
 
   UploadInstances(frame);
+  UploadMerged(frame);
   const glm::mat4& sunViewProjection = frame.sunViewProjection;
   if (frame.hasSun && frame.sunShadows && shadowFramebuffer_) DrawShadows(frame, sunViewProjection);
   gl_.Viewport(0, 0, drawable.x, drawable.y);
@@ -134,12 +205,12 @@ void GlRenderer::Render(const FrameView& frame, glm::ivec2 drawable) {
   gl_.Disable(GL_BLEND);
   gl_.DepthMask(GL_TRUE);
   if (!frame.opaque.empty() || !frame.transparent.empty()) UseLit(frame, sunViewProjection);
-  DrawBatches(frame.opaque);
+  DrawBatches(frame, frame.opaque);
 
   gl_.Enable(GL_BLEND);
   gl_.DepthMask(GL_FALSE);
   gl_.Disable(GL_CULL_FACE);
-  DrawBatches(frame.transparent);
+  DrawBatches(frame, frame.transparent);
   gl_.DepthMask(GL_TRUE);
   gl_.Disable(GL_BLEND);
   gl_.BindVertexArray(0);
@@ -182,6 +253,14 @@ void GlRenderer::DrawShadows(const FrameView& frame, const glm::mat4& sunViewPro
   for (const std::vector<DrawBatch>* batches : {&frame.opaque, &frame.shadowsOnly}) {
     for (const DrawBatch& batch : *batches) {
       if (!batch.castShadows || batch.material->shader != MaterialShader::Lit) continue;
+      if (batch.IsMerged()) {
+        const MergedChunk& chunk = frame.merged.Chunks()[batch.chunk];
+        BindMerged(chunk);
+        gl_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(chunk.indexCount), GL_UNSIGNED_SHORT,
+                                  Offset(chunk.firstIndex * sizeof(uint16_t)), 1);
+        ++stats_.shadowDrawCalls;
+        continue;
+      }
       const GpuMesh& mesh = Mesh(*batch.mesh);
       mesh.Bind(instanceBuffer_, batch.firstInstance);
       gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr,
@@ -209,8 +288,14 @@ void GlRenderer::UseLit(const FrameView& frame, const glm::mat4& sunViewProjecti
   gl_.BindTexture(GL_TEXTURE_2D, whiteTexture_);
 }
 
-void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
+void GlRenderer::DrawBatches(const FrameView& frame, const std::vector<DrawBatch>& batches) {
   const Material* current = nullptr;
+  int vertexColours = -1;
+  auto useVertexColours = [&](bool use) {
+    if (vertexColours == (use ? 1 : 0)) return;
+    vertexColours = use ? 1 : 0;
+    lit_.Set("uVertexColours", vertexColours);
+  };
   for (const DrawBatch& batch : batches) {
     if (batch.material != current) {
       current = batch.material;
@@ -224,7 +309,19 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches) {
       if (current->blend == BlendMode::Additive) gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE);
       else gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
+    if (batch.IsMerged()) {
+      const MergedChunk& chunk = frame.merged.Chunks()[batch.chunk];
+      useVertexColours(chunk.vertexColours);
+      BindMerged(chunk);
+      gl_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(chunk.indexCount), GL_UNSIGNED_SHORT,
+                                Offset(chunk.firstIndex * sizeof(uint16_t)), 1);
+      ++stats_.drawCalls;
+      stats_.instances += static_cast<int>(chunk.pieceCount);
+      stats_.triangles += chunk.indexCount / 3;
+      continue;
+    }
     const GpuMesh& mesh = Mesh(*batch.mesh);
+    useVertexColours(mesh.HasColours());
     mesh.Bind(instanceBuffer_, batch.firstInstance);
     gl_.DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(batch.count));

@@ -23,12 +23,14 @@ struct RenderStats {
   int drawCalls = 0;
   int shadowDrawCalls = 0;
   long long triangles = 0;
-  int instances = 0;
+  int instances = 0;          // renderers drawn: instances, and pieces of merged geometry
+  long long mergedUploads = 0;  // vertices of merged geometry sent to the GPU
 };
 
 /// Draws a FrameView with OpenGL ES 3.0: the sky, a shadow map of the sun, the opaque batches
 /// lit by the sun, the sky's ambient light and the point lights, then the see-through ones, all
-/// fogged by the sky. Each batch is one instanced draw call.
+/// fogged by the sky. Each batch is one draw call: instanced, or of merged geometry, whose copy
+/// on the GPU is brought up to date with only what changed since the frame it last drew.
 class GlRenderer {
 public:
   explicit GlRenderer(const Api& gl);
@@ -48,6 +50,7 @@ public:
     stats_.shadowDrawCalls += more.shadowDrawCalls;
     stats_.triangles += more.triangles;
     stats_.instances += more.instances;
+    stats_.mergedUploads += more.mergedUploads;
   }
 
 private:
@@ -60,8 +63,11 @@ private:
   /// Makes the lit program current with this frame's camera, shadows, sky and lights.
   void UseLit(const FrameView& frame, const glm::mat4& sunViewProjection);
   /// Draws batches with the lit program, which UseLit made current.
-  void DrawBatches(const std::vector<DrawBatch>& batches);
+  void DrawBatches(const FrameView& frame, const std::vector<DrawBatch>& batches);
   void UploadInstances(const FrameView& frame);
+  void UploadMerged(const FrameView& frame);
+  /// Binds the merged geometry's vertex array reading from the chunk's first vertex.
+  void BindMerged(const MergedChunk& chunk);
 
   const Api& gl_;
   ShaderProgram lit_;
@@ -70,6 +76,13 @@ private:
   GLuint emptyVertexArray_ = 0;
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
+  GLuint mergedVertexArray_ = 0;
+  GLuint mergedVertices_ = 0;
+  GLuint mergedIndices_ = 0;
+  GLuint identityInstance_ = 0;  // the one model matrix merged geometry, already in the world, needs
+  std::size_t mergedVertexCapacity_ = 0;
+  std::size_t mergedIndexCapacity_ = 0;
+  uint64_t mergedVersion_ = 0;  // of the merged geometry the GPU holds
   GLuint shadowTexture_ = 0;
   GLuint shadowFramebuffer_ = 0;
   GLuint whiteTexture_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/render/gl/GpuMesh.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -8,24 +9,24 @@
 #include "platform/assets/Mesh.h"
 
 namespace rubble::gl {
-namespace {
 
-struct Vertex {
-  glm::vec3 position;
-  glm::vec3 normal;
-  glm::vec2 uv;
-};
-
-}  // namespace
-
-GpuMesh::GpuMesh(const Api& gl, const MeshData& mesh) : gl_(gl) {
+std::vector<GpuMesh::Vertex> GpuMesh::Vertices(const MeshData& mesh) {
   std::vector<Vertex> vertices(mesh.positions.size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     vertices[i].position = mesh.positions[i];
     vertices[i].normal = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
     vertices[i].uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
+    const glm::vec4 colour = i < mesh.colours.size() ? mesh.colours[i] : glm::vec4(1, 1, 1, 0);
+    for (int channel = 0; channel < 4; ++channel)
+      vertices[i].colour[channel] = static_cast<uint8_t>(std::clamp(colour[channel], 0.0f, 1.0f) * 255.0f + 0.5f);
   }
+  return vertices;
+}
+
+GpuMesh::GpuMesh(const Api& gl, const MeshData& mesh) : gl_(gl) {
+  const std::vector<Vertex> vertices = Vertices(mesh);
   indexCount_ = static_cast<GLsizei>(mesh.indices.size());
+  hasColours_ = !mesh.colours.empty();
 
   gl.GenVertexArrays(1, &vertexArray_);
   gl.BindVertexArray(vertexArray_);
@@ -39,6 +40,8 @@ GpuMesh::GpuMesh(const Api& gl, const MeshData& mesh) : gl_(gl) {
   gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
   gl.EnableVertexAttribArray(2);
   gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
+  gl.EnableVertexAttribArray(3);
+  gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), Offset(offsetof(Vertex, colour)));
   gl.GenBuffers(1, &indices_);
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
   gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),

@@ -9,6 +9,7 @@ inline constexpr const char* kLitVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUv;
+in vec4 aColour;
 in vec4 aInstance0;
 in vec4 aInstance1;
 in vec4 aInstance2;
@@ -18,6 +19,7 @@ uniform mat4 uSunViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColour;
 out vec4 vSun;
 void main() {
   mat4 model = mat4(aInstance0, aInstance1, aInstance2, aInstance3);
@@ -25,6 +27,7 @@ void main() {
   vWorld = world.xyz;
   vNormal = transpose(inverse(mat3(model))) * aNormal;
   vUv = aUv;
+  vColour = aColour;
   vSun = uSunViewProjection * world;
   gl_Position = uViewProjection * world;
 }
@@ -34,9 +37,11 @@ inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColour;
 in vec4 vSun;
 uniform vec4 uColour;
 uniform vec3 uEmissive;
+uniform int uVertexColours;
 uniform float uSmoothness;
 uniform int uUnlit;
 uniform int uTextured;
@@ -73,9 +78,15 @@ float SunLight(vec3 normal) {
 void main() {
   vec4 base = uColour;
   if (uTextured != 0) base *= texture(uTexture, vUv);
+  // A vertex colour tints the material, and its alpha makes the vertex shine with that colour.
+  vec3 emissive = uEmissive;
+  if (uVertexColours != 0) {
+    base.rgb *= vColour.rgb;
+    emissive += vColour.rgb * vColour.a;
+  }
   vec3 colour;
   if (uUnlit != 0) {
-    colour = base.rgb + uEmissive;
+    colour = base.rgb + emissive;
   } else {
     vec3 normal = normalize(vNormal);
     if (!gl_FrontFacing) normal = -normal;
@@ -95,7 +106,7 @@ void main() {
       fade *= fade;
       light += uPointColour[i].rgb * max(dot(normal, offset / max(distance, 0.0001)), 0.0) * fade;
     }
-    colour = base.rgb * light + shine + uEmissive;
+    colour = base.rgb * light + shine + emissive;
   }
   float fog = 1.0 - exp(-pow(uFogDensity * length(uEye - vWorld), 2.0));
   colour = mix(colour, uFogColour, clamp(fog, 0.0, 1.0));
