@@ -140,7 +140,8 @@ const MeshLibrary::Pack* MeshLibrary::FindPack(std::string_view name, std::strin
   }
   const std::string key(name);
   try {
-    const auto path = content_.Root() / "meshes" / (key + ".rpk");
+    // Packs are made by the build, so they are looked for in the generated content too.
+    const auto path = content_.Locate("meshes/" + key + ".rpk");
     PiecePack read = PiecePack::Load(path, content_.Describe(path));
     auto pack = std::make_unique<Pack>();
     pack->meshes.reserve(read.pieces.size());

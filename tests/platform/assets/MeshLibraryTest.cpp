@@ -201,6 +201,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PieceNameCase{"town/shed#0", "meshes/town/shed.rpk: cannot be read"}),
     [](const ::testing::TestParamInfo<PieceNameCase>& param) { return std::to_string(param.index); });
 
+TEST(GeneratedPackTest, IsFoundInTheGeneratedContentAndASourcePackOfTheSameNameWins) {
+  TempFolder folder;
+  WriteBytes(folder, "generated/meshes/town/house.rpk", SamplePack().Encode());
+  PiecePack source;
+  source.pieces = {ShardPiece()};
+  WriteBytes(folder, "content/meshes/town/shed.rpk", source.Encode());
+  WriteBytes(folder, "generated/meshes/town/shed.rpk", SamplePack().Encode());
+  ContentLibrary content(folder.Path() / "content", folder.Path() / "generated");
+  MeshLibrary meshes(content);
+  std::string error;
+  const MeshData* slab = meshes.Find("town/house#0", &error);
+  ASSERT_TRUE(slab) << error;
+  EXPECT_EQ(slab->positions.size(), 24u);
+  EXPECT_TRUE(meshes.Find("town/shed#0"));
+  EXPECT_FALSE(meshes.Find("town/shed#1", &error)) << "the source pack holds one piece";
+  EXPECT_THAT(error, HasSubstr("has 1 pieces"));
+}
+
 TEST_F(PackNamesTest, ADamagedPackIsRefusedOnceWithOneMessageForAllItsNames) {
   std::vector<uint8_t> bytes = SamplePack().Encode();
   bytes.resize(bytes.size() - 7);
