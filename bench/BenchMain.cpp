@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
   rubble::bench::AddGameTargets();
   rubble::bench::AddDestructionTargets();
   rubble::bench::AddToolTargets();
+  rubble::bench::AddTownTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }

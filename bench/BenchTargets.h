@@ -62,5 +62,7 @@ void AddGameTargets();
 void AddDestructionTargets();
 /// The figures of the content tools (bench/ToolsBench.cpp).
 void AddToolTargets();
+/// The figures of the generated towns broken whole (bench/TownBench.cpp).
+void AddTownTargets();
 
 }  // namespace rubble::bench

@@ -1,11 +1,12 @@
-// The game's content: loading the gameplay scene, a restart's reload, and the real binary's
-// start-up to the first frame of the consent scene.
+// The game's content: loading the gameplay scene (the first time and again), a restart's reload,
+// and the real binary's start-up to the first frame of the consent scene.
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,31 @@ void LoadGameplayScene(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(engine.GetWorld().ObjectCount());
 }
 BENCHMARK(LoadGameplayScene)->Unit(benchmark::kMillisecond);
+
+// The same load the first time, as the player meets it after the consent screen: a fresh
+// engine for each load, so that no template is in the store yet (the towns, their structures'
+// pieces, the attacks' effects), with map `map` stored (3: the day town, 0: the night town).
+void LoadGameplaySceneCold(benchmark::State& state) {
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<Engine>();
+    engine->Prefs().SetInt("MyLevel", static_cast<int32_t>(state.range(0)));
+    const bool listed = engine->Scenes().LoadBuildList();
+    state.ResumeTiming();
+    if (!listed || !engine->Scenes().LoadNow("Gameplay")) {
+      state.SkipWithError("the gameplay scene did not load");
+      break;
+    }
+    engine->RunFrame(kFrame);
+    state.PauseTiming();
+    objects = engine->GetWorld().ObjectCount();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(LoadGameplaySceneCold)->ArgName("map")->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The restart button of the gameplay screen: the reload it asks for, at the end of its frame,
 // and the first frame of the reloaded scene.
@@ -120,6 +146,8 @@ BENCHMARK(StartupToConsentFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void AddGameTargets() {
   AddTarget(TimeTarget("LoadGameplayScene", 150000, "load the gameplay scene to its first frame (headless)"));
+  AddTarget(TimeTarget("LoadGameplaySceneCold/map:3", 100000, "first load of the gameplay scene, day town (headless)"));
+  AddTarget(TimeTarget("LoadGameplaySceneCold/map:0", 100000, "first load of the gameplay scene, night town (headless)"));
   AddTarget(TimeTarget("RestartReload", 150000, "a restart's reload of the gameplay scene (headless)"));
   AddTarget(TimeTarget("StartupToConsentFrame/real_time", 300000, "start-up to the consent scene's first frame (binary)"));
 }
