@@ -296,7 +296,10 @@ void BrokenTown(benchmark::State& state) {
       for (game::SettledDebris* debris : pieces) debris->retireAfter = 1e9f;
 
     // The frames from the break on, with the simulation's time in each, until the rubble has
-    // come to rest (or gone) and two seconds more.
+    // come to rest (or gone) and two seconds more. In the first two seconds the bare world
+    // takes a step after each of the game's, so that both meet the same machine.
+    BareTown bare(taken);
+    double bareSeconds = 0;
     frames.push_back(breakFrame);
     int firstSteps = 0;
     double firstSimulation = 0;
@@ -307,9 +310,11 @@ void BrokenTown(benchmark::State& state) {
       engine.RunFrame(kFrame);
       frames.push_back(Seconds(Clock::now() - start));
       const double simulation = physics.SimulationSeconds() - simulationBefore;
-      if (i <= kFirstFrames) {
+      // A frame of 1/60 s holds one physics step of 1/50 s or none.
+      if (i <= kFirstFrames && simulation > 0) {
         firstSimulation += simulation;
-        firstSteps += simulation > 0 ? 1 : 0;
+        ++firstSteps;
+        bareSeconds += bare.Step(1);
       }
       if (restFrame < 0 && i % 10 == 0) {
         pieces = town.Pieces();
@@ -328,9 +333,6 @@ void BrokenTown(benchmark::State& state) {
       state.SkipWithError(retire ? "the pieces were not all gone in 40 s" : "the pieces were not all asleep in 40 s");
       return;
     }
-
-    BareTown bare(taken);
-    const double bareSeconds = bare.Step(firstSteps);
 
     const std::vector<double> first(frames.begin(), frames.begin() + std::min<std::size_t>(frames.size(), kFirstFrames));
     const std::vector<double> settled(frames.end() - kSettledFrames, frames.end());
@@ -362,7 +364,8 @@ BENCHMARK(BrokenTown)
 
 // The frame of the town, intact or a second after the blast (the pieces flying), gathered as
 // the player gathers it and issued to a driver that does nothing: "batches" the frame's draw
-// lists, "drawCalls" and "shadowDrawCalls" the calls issued.
+// lists, "drawCalls" and "shadowDrawCalls" the calls issued; broken, "falling us" the median
+// of the same over the frames of that first second, while the pieces move.
 void TownDrawCalls(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));
   const bool broken = state.range(1) != 0;
@@ -377,11 +380,6 @@ void TownDrawCalls(benchmark::State& state) {
       state.SkipWithError("the gameplay scene has no working GameManager.Category1MassiveAttack5");
       return;
     }
-    for (int i = 0; i < 60; ++i) engine.RunFrame(kFrame);
-    if (town.Pieces().empty()) {
-      state.SkipWithError("the blast broke nothing");
-      return;
-    }
   }
   gl::Api null;
   null.LoadNull();
@@ -389,6 +387,23 @@ void TownDrawCalls(benchmark::State& state) {
   renderer.Init(engine.Log());
   FrameGatherer gatherer;
   FrameView frame;
+  if (broken) {
+    // The first second of the fall, each frame gathered and issued as the window does it: the
+    // pieces moving are written into the merged geometry again every frame.
+    std::vector<double> moving;
+    for (int i = 0; i < 60; ++i) {
+      engine.RunFrame(kFrame);
+      const Clock::time_point start = Clock::now();
+      gatherer.Gather(engine.GetWorld(), frame);
+      renderer.Render(frame, {1280, 720});
+      moving.push_back(Seconds(Clock::now() - start));
+    }
+    if (town.Pieces().empty()) {
+      state.SkipWithError("the blast broke nothing");
+      return;
+    }
+    state.counters["falling us"] = Median(moving) * 1e6;
+  }
   for (auto _ : state) {
     gatherer.Gather(engine.GetWorld(), frame);
     renderer.Render(frame, {1280, 720});

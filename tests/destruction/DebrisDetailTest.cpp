@@ -13,6 +13,7 @@
 #include "flow/GameManager.h"
 #include "flow/PrefsKeys.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/TemplateLibrary.h"
 #include "support/VectorExpect.h"
 
 namespace rubble::game {
@@ -21,12 +22,15 @@ namespace {
 using ::testing::ElementsAre;
 using test::ExpectNear;
 
+// The levels' templates of the test content (tests/data/content/templates/debris/): each a
+// root named after its level with a box piece either side of the middle.
 constexpr const char* kLevels[] = {"Low", "Medium", "High"};
+constexpr const char* kTemplates[] = {"debris/low", "debris/medium", "debris/high"};
 
 class DebrisDetailTest : public test::DestructionTest {
 protected:
-  // An inactive pieces object below a structure at `at`, with the behaviour and, as its own
-  // inactive children, the templates of the levels named in `levels` ("Low", "Medium", "High").
+  // An inactive pieces object below a structure at `at`, with the behaviour naming the
+  // templates of the levels in `levels` ("Low", "Medium", "High").
   DebrisDetail& Pieces(glm::vec3 at, const std::vector<std::string_view>& levels) {
     SceneObject& structure = world.CreateObject("Structure");
     structure.transform.SetPositionAndRotation(at, EulerDegrees({0, 40, 0}));
@@ -34,13 +38,9 @@ protected:
     pieces.transform.SetLocalPosition({0, 1, 0});
     pieces.SetActive(false);
     DebrisDetail& detail = pieces.AddComponent<DebrisDetail>();
-    Ref<SceneObject>* fields[] = {&detail.low, &detail.medium, &detail.high};
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (std::find(levels.begin(), levels.end(), kLevels[i]) == levels.end()) continue;
-      SceneObject& level = world.CreateObject(kLevels[i], &pieces);
-      level.SetActive(false);
-      *fields[i] = &level;
-    }
+    TemplateName* fields[] = {&detail.low, &detail.medium, &detail.high};
+    for (std::size_t i = 0; i < 3; ++i)
+      if (std::find(levels.begin(), levels.end(), kLevels[i]) != levels.end()) *fields[i] = TemplateName(kTemplates[i]);
     return detail;
   }
   // The names of the active children of the pieces object: the copies shown.
@@ -49,6 +49,13 @@ protected:
     for (const Transform* child : detail.OwnerTransform().Children())
       if (child->Owner().IsActiveSelf()) names.push_back(child->Owner().Name());
     return names;
+  }
+  // Which levels' templates are in the store, as "Low", "Medium", "High".
+  std::vector<std::string> Loaded() {
+    std::vector<std::string> loaded;
+    for (std::size_t i = 0; i < 3; ++i)
+      if (engine.Scenes().Templates().IsLoaded(kTemplates[i])) loaded.push_back(kLevels[i]);
+    return loaded;
   }
   void StoreDebris(int32_t value) { engine.Prefs().SetInt(prefs::kDebris, value); }
 };
@@ -85,43 +92,64 @@ TEST_F(DebrisDetailTest, TheStoredLevelPicksThePiecesAndAnEmptyLevelFallsBackToT
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
-TEST_F(DebrisDetailTest, WithNoLevelSetTheEmptyReferenceIsReportedAndNothingShown) {
-  DebrisDetail& detail = Pieces({0, 0, 0}, {});
+TEST_F(DebrisDetailTest, WithNoLevelSetTheChosenLevelIsReportedAndAMissingTemplateIsNamedAndNothingIsShown) {
+  const struct {
+    const char* name;
+    int32_t stored;
+    const char* medium;  // the medium template, "" for none
+    const char* says;
+  } kCases[] = {
+      {"no level set, medium chosen", 0, "", "field medium"},
+      {"no level set, high chosen", 2, "", "field high"},
+      {"a template that is not there", 0, "debris/missing", "debris/missing"},
+  };
+  float x = 0;
+  for (const auto& each : kCases) {
+    SCOPED_TRACE(each.name);
+    StoreDebris(each.stored);
+    DebrisDetail& detail = Pieces({x += 20, 0, 0}, {});
+    detail.medium = TemplateName(each.medium);
+    const std::size_t before = log.Count(LogLevel::Error);
+    detail.Owner().SetActive(true);
+    EXPECT_TRUE(Shown(detail).empty());
+    EXPECT_EQ(log.Count(LogLevel::Error), before + 1);
+    EXPECT_TRUE(ErrorSays(each.says));
+  }
+}
+
+TEST_F(DebrisDetailTest, OnlyTheStoredLevelIsLoadedAheadAndALevelChosenLaterLoadsAtTheBreak) {
+  DebrisDetail& detail = Pieces({0, 0, 0}, {"Low", "Medium", "High"});
+  EXPECT_THAT(Loaded(), ElementsAre()) << "naming a template loads nothing";
+  StoreDebris(2);
+  detail.Preload();
+  EXPECT_THAT(Loaded(), ElementsAre("High"));
+  StoreDebris(1);  // changed on the pause screen after the load
   detail.Owner().SetActive(true);
-  EXPECT_TRUE(Shown(detail).empty());
-  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-  EXPECT_TRUE(ErrorSays("medium"));
+  EXPECT_THAT(Shown(detail), ElementsAre("Low"));
+  EXPECT_THAT(Loaded(), ElementsAre("Low", "High"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 TEST_F(DebrisDetailTest, TheCopyKeepsItsTemplatesPoseRelativeToThePiecesAndIsMadeOnce) {
+  DebrisDetail& detail = Pieces({0, 0, 0}, {});
+  detail.medium = TemplateName("debris/posed");
+  SceneObject& pieces = detail.Owner();
+  pieces.SetActive(true);
+  ASSERT_THAT(Shown(detail), ElementsAre("Posed"));
+  const SceneObject& original = engine.Scenes().Templates().Get("debris/posed");
+  const Transform& copy = pieces.transform.Child(pieces.transform.ChildCount() - 1);
+  EXPECT_NE(&copy.Owner(), &original);
   const glm::vec3 kAt(1, 2, 3);
   const glm::quat kTurn = EulerDegrees({0, 0, 20});
-  for (const bool fromStore : {false, true}) {
-    SCOPED_TRACE(fromStore ? "a template of the store" : "a template among the pieces");
-    DebrisDetail& detail = Pieces({fromStore ? 40.0f : 0.0f, 0, 0}, {});
-    if (fromStore) {
-      detail.medium = &Template("Medium", kAt, kTurn);
-    } else {
-      SceneObject& among = world.CreateObject("Medium", &detail.Owner());
-      among.SetActive(false);
-      among.transform.SetLocalPosition(kAt);
-      among.transform.SetLocalRotation(kTurn);
-      detail.medium = &among;
-    }
-    SceneObject& pieces = detail.Owner();
-    pieces.SetActive(true);
-    ASSERT_THAT(Shown(detail), ElementsAre("Medium"));
-    const Transform& copy = pieces.transform.Child(pieces.transform.ChildCount() - 1);
-    EXPECT_NE(&copy.Owner(), detail.medium.Get());
-    ExpectNear(copy.LocalPosition(), kAt, 1e-4f);
-    EXPECT_NEAR(std::abs(glm::dot(copy.LocalRotation(), kTurn)), 1, 1e-5f);
-    ExpectNear(copy.Position(), pieces.transform.TransformPoint(kAt), 1e-4f);
-    EXPECT_FALSE(detail.medium->IsActiveSelf()) << "the template stays unused";
+  ExpectNear(copy.LocalPosition(), kAt, 1e-4f);
+  EXPECT_NEAR(std::abs(glm::dot(copy.LocalRotation(), kTurn)), 1, 1e-5f);
+  ExpectNear(copy.Position(), pieces.transform.TransformPoint(kAt), 1e-4f);
+  ExpectNear(original.transform.LocalPosition(), kAt, 1e-6f);
+  EXPECT_EQ(original.transform.Parent(), nullptr) << "the template stays in the store, unmoved";
 
-    pieces.SetActive(false);
-    pieces.SetActive(true);
-    EXPECT_THAT(Shown(detail), ElementsAre("Medium")) << "shown once";
-  }
+  pieces.SetActive(false);
+  pieces.SetActive(true);
+  EXPECT_THAT(Shown(detail), ElementsAre("Posed")) << "shown once";
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
@@ -135,19 +163,9 @@ TEST_F(DebrisDetailTest, TheBreakThrowsThePiecesOfTheStoredLevel) {
   SceneObject& pieces = world.CreateObject("Pieces", &building);
   pieces.SetActive(false);
   DebrisDetail& detail = pieces.AddComponent<DebrisDetail>();
-  // Each level a template of the store with a piece either side of the middle, as the
-  // fractured models come: one at the origin, its pieces around it.
-  for (std::size_t i = 0; i < 3; ++i) {
-    SceneObject& level = Template(kLevels[i]);
-    for (const float x : {-1.0f, 1.0f}) {
-      SceneObject& piece = world.CreateTemplateObject(std::string(kLevels[i]) + (x < 0 ? " Left" : " Right"), &level);
-      piece.transform.SetLocalPosition({x, 0.5f, 0});
-      piece.AddComponent<BoxCollider>().SetSize({0.8f, 0.8f, 0.8f});
-      piece.AddComponent<RigidBody>();
-    }
-    Ref<SceneObject>* fields[] = {&detail.low, &detail.medium, &detail.high};
-    *fields[i] = &level;
-  }
+  detail.low = TemplateName(kTemplates[0]);
+  detail.medium = TemplateName(kTemplates[1]);
+  detail.high = TemplateName(kTemplates[2]);
   OnTriggerEnablePieces& structure = building.AddComponent<OnTriggerEnablePieces>();
   structure.gameManager = manager;
   structure.buildingExplosion = &Template("BuildingExplosion");

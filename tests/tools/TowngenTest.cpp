@@ -127,6 +127,7 @@ TEST(TowngenTest, ATownBecomesItsTemplatesAndPacksWiredForTheBreak) {
 
   const json town = content.Document("templates/towns/test.json");
   EXPECT_EQ(town["root"]["name"], "Test Town");
+  EXPECT_NE(ComponentIn(town["root"], "DebrisPreload"), nullptr) << "the town readies its pieces when in play";
   EXPECT_EQ(town["root"]["children"][0], json({{"template", "Roads"}}));
   const std::map<std::string, json> structures = Structures(town);
   ASSERT_EQ(structures.size(), 8u);  // four houses, the tower, three trees
@@ -147,7 +148,10 @@ TEST(TowngenTest, ATownBecomesItsTemplatesAndPacksWiredForTheBreak) {
   EXPECT_EQ(brk["pieces"], json({{"ref", (*pieces)["id"]}}));
   EXPECT_FALSE((*pieces)["active"].get<bool>());
   const json& debris = (*ComponentIn(*pieces, "DebrisDetail"))["fields"];
-  EXPECT_EQ(debris["medium"], json({{"template", "towns/test/house-1-medium"}}));
+  // Named, not referenced: loading the town reads no pieces.
+  EXPECT_EQ(debris["low"], "towns/test/house-1-low");
+  EXPECT_EQ(debris["medium"], "towns/test/house-1-medium");
+  EXPECT_EQ(debris["high"], "towns/test/house-1-high");
   EXPECT_EQ((*ComponentIn(*pieces, "OnEnableDisableBoxCollider"))["fields"]["col"],
             json({{"ref", (*ChildNamed(house, "Solid"))["id"]}}));
   EXPECT_EQ(ChildNamed(house, "Upper"), nullptr);

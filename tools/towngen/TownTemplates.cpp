@@ -73,10 +73,10 @@ ordered_json Break(const StructureEntry& structure, const SectionEntry& section,
   return Component(tree ? "OnTriggerBurnTrees" : "OnTriggerEnablePieces", std::move(fields));
 }
 
+// The levels by name: a structure's load reads none of them, the town's DebrisPreload the
+// stored one.
 ordered_json Debris(const SectionEntry& section) {
-  return Component("DebrisDetail", {{"low", TemplateRef(section.pieces[0])},
-                                    {"medium", TemplateRef(section.pieces[1])},
-                                    {"high", TemplateRef(section.pieces[2])}});
+  return Component("DebrisDetail", {{"low", section.pieces[0]}, {"medium", section.pieces[1]}, {"high", section.pieces[2]}});
 }
 
 // A trigger of its own around the section for the break, a solid box inside it that stands in
@@ -230,7 +230,9 @@ ordered_json TownTemplate(const TownEntry& town) {
   for (auto& [name, group] : {std::pair{"Buildings", &buildings}, std::pair{"Trees", &trees},
                               std::pair{"Street Lamps", &lamps}, std::pair{"Cars", &cars}, std::pair{"Parks", &parks}})
     if (!group->empty()) children.push_back(Group(name, std::move(*group)));
-  return {{"format", "rubble-template"}, {"version", 1}, {"root", Group(town.label, std::move(children))}};
+  ordered_json root = {{"name", town.label}, {"components", ordered_json::array({Component("DebrisPreload", {})})},
+                       {"children", std::move(children)}};
+  return {{"format", "rubble-template"}, {"version", 1}, {"root", std::move(root)}};
 }
 
 ordered_json PiecesTemplate(const std::string& name, const std::string& tag, const std::vector<PieceEntry>& pieces,

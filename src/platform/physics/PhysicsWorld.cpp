@@ -16,6 +16,7 @@
 #include "platform/physics/DynamicBodyCollector.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PairFilter.h"
+#include "platform/physics/TriggerOverlap.h"
 #include "platform/physics/RayHitCollector.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/RigidBodyPool.h"
@@ -82,6 +83,7 @@ PhysicsWorld::PhysicsWorld()
       dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                 configuration_.get())) {
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
+  dispatcher_->setNearCallback(&TriggerOverlap::NearCallback);
   dynamics_->setGravity(ToBullet(gravity_));
   // Only active objects' boxes need refreshing each step: the bridge refreshes the others'
   // when it moves them.

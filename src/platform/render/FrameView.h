@@ -86,15 +86,15 @@ struct FrameView {
 /// grouped into batches, and the live particle systems.
 ///
 /// Renderers of one mesh and material share an instanced batch. Renderers of small opaque
-/// meshes (debris: many meshes, each used once or a few times) would cost a draw call each
-/// that way, so a material's small meshes are merged instead (FrameView::merged): a chunk of
+/// meshes (debris and the buildings it comes from: many meshes, each used once or a few times)
+/// would cost a draw call each that way, so a material's small meshes are merged instead (FrameView::merged): a chunk of
 /// them is one draw call, culled as a whole, and only the pieces that moved are written again.
 /// A mesh is small up to kMergeVertices vertices; one that kInstanceRun renderers or more
 /// share stays instanced, and so do a material's small meshes when fewer than kMergeCount
 /// renderers have them (a few draw calls cost less than merging).
 class FrameGatherer {
 public:
-  static constexpr std::size_t kMergeVertices = 300;
+  static constexpr std::size_t kMergeVertices = 4096;
   static constexpr std::size_t kInstanceRun = 8;
   static constexpr std::size_t kMergeCount = 8;
 

@@ -1,7 +1,7 @@
 #include "platform/scene/ContentLibrary.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/TextPosition.h"
 #include "platform/scene/ContentError.h"
@@ -10,12 +10,17 @@ namespace rubble {
 
 namespace {
 
-// A path is inside a folder when, taken relative to it, it does not climb out.
-std::optional<std::string> RelativeTo(const std::filesystem::path& path, const std::filesystem::path& folder) {
+// A path taken relative to a folder, if that does not climb out of it.
+std::optional<std::string> Inside(const std::filesystem::path& relative) {
+  if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+  return relative.generic_string();
+}
+
+// The same with the links on the disk resolved, which reads every folder on the way.
+std::optional<std::string> OnDisk(const std::filesystem::path& path, const std::filesystem::path& folder) {
   std::error_code ec;
   const std::filesystem::path relative = std::filesystem::relative(path, folder, ec);
-  if (ec || relative.empty() || *relative.begin() == "..") return std::nullopt;
-  return relative.generic_string();
+  return ec ? std::nullopt : Inside(relative);
 }
 
 }  // namespace
@@ -55,18 +60,25 @@ std::filesystem::path ContentLibrary::TemplatePath(std::string_view name) const 
 }
 
 std::string ContentLibrary::Describe(const std::filesystem::path& path) const {
-  if (auto relative = RelativeTo(path, Root())) return *relative;
+  // The paths the library makes are a folder's own followed by a name, which the spelling
+  // alone shows; only a path from elsewhere is looked up on the disk. Every file read has its
+  // message made, so this is on the way of every load.
+  if (auto relative = Inside(path.lexically_relative(Root()))) return *relative;
   if (!generated_.empty())
-    if (auto relative = RelativeTo(path, generated_)) return *relative + " (generated)";
+    if (auto relative = Inside(path.lexically_relative(generated_))) return *relative + " (generated)";
+  if (auto relative = OnDisk(path, Root())) return *relative;
+  if (!generated_.empty())
+    if (auto relative = OnDisk(path, generated_)) return *relative + " (generated)";
   return path.string();
 }
 
 nlohmann::json ContentLibrary::ReadJson(const std::filesystem::path& path) const {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) throw ContentError(Describe(path) + ": cannot be read (missing?)");
-  std::stringstream buffer;
-  buffer << file.rdbuf();
-  const std::string text = buffer.str();
+  std::string text(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+  file.seekg(0);
+  if (!file.read(text.data(), static_cast<std::streamsize>(text.size())))
+    throw ContentError(Describe(path) + ": cannot be read");
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& error) {

@@ -164,7 +164,8 @@ TEST_F(FrameGathererTest, AMissingMeshOrABrokenMaterialIsLoggedOnceAndNeverFatal
   EXPECT_EQ(frame.opaque[0].material->name, "missing");
 }
 
-// A content root with two materials and a pack of 40 slabs, each a little larger than the last.
+// A content root with two materials and a pack of 40 slabs, each a little larger than the last,
+// and a 41st piece too big to merge.
 EngineSettings RubbleContent(const TempFolder& folder) {
   folder.Write("materials/stone.json", R"({"format": "rubble-material", "version": 1, "shader": "lit"})");
   folder.Write("materials/brick.json", R"({"format": "rubble-material", "version": 1, "shader": "lit"})");
@@ -174,6 +175,17 @@ EngineSettings RubbleContent(const TempFolder& folder) {
     PiecePack::Piece& piece = pack.pieces.emplace_back(SlabPiece());
     for (glm::vec3& position : piece.mesh.positions) position *= 1 + 0.02f * static_cast<float>(i);
     for (glm::vec3& point : piece.hull) point *= 1 + 0.02f * static_cast<float>(i);
+  }
+  // And one more, the slab repeated over and over in one mesh until it is too big to merge.
+  PiecePack::Piece& dense = pack.pieces.emplace_back(SlabPiece());
+  const MeshData slab = dense.mesh;
+  while (dense.mesh.positions.size() <= FrameGatherer::kMergeVertices) {
+    const auto offset = static_cast<uint32_t>(dense.mesh.positions.size());
+    dense.mesh.positions.insert(dense.mesh.positions.end(), slab.positions.begin(), slab.positions.end());
+    dense.mesh.normals.insert(dense.mesh.normals.end(), slab.normals.begin(), slab.normals.end());
+    dense.mesh.uvs.insert(dense.mesh.uvs.end(), slab.uvs.begin(), slab.uvs.end());
+    dense.mesh.colours.insert(dense.mesh.colours.end(), slab.colours.begin(), slab.colours.end());
+    for (const uint32_t index : slab.indices) dense.mesh.indices.push_back(offset + index);
   }
   WriteBytes(folder, "meshes/rubble.rpk", pack.Encode());
   EngineSettings settings;
@@ -221,7 +233,7 @@ TEST_F(MergedFrameTest, ManyDifferentSmallMeshesOfAMaterialDrawInOneCall) {
   Slabs(0, 37, "stone", {-12, 0, 0});
   for (int i = 0; i < 20; ++i) Piece("box", "stone", {i - 10.0f, 3, 0});  // one mesh, many times: instanced
   Slabs(37, 3, "brick", {-12, 6, 0});                                       // too few to be worth merging
-  Piece("sphere", "stone", {0, 8, 0});                                      // too many vertices
+  Piece("rubble#40", "stone", {0, 8, 0});                                   // too many vertices
   Piece("rubble#0", "glass", {0, 10, 0});                                   // see-through: drawn in order
 
   gatherer.Gather(world, frame);
