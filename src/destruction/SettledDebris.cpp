@@ -46,7 +46,13 @@ void SettledDebris::Update() {
     rb.Deref();
     return;
   }
-  asleep = body->IsSleeping();
+  // Leaving the physics wakes what lies around, and the pieces of a pile that fell asleep
+  // together fall due in the same frame: one woken by a partner that left before it in this
+  // frame has not moved yet (sleep stilled it), and still counts as asleep. Going by the body
+  // alone, a pile would go in waves, each piece starting its count over.
+  const bool wasAsleep = asleep;
+  asleep = body->IsSleeping() || (wasAsleep && body->Velocity() == glm::vec3(0) &&
+                                  body->AngularVelocity() == glm::vec3(0));
   if (!asleep) {
     asleepFor = 0;
     // Only a moving piece can leave the map.

@@ -1,6 +1,7 @@
 #include "destruction/SettledDebris.h"
 
 #include <functional>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -89,6 +90,39 @@ TEST_F(SettledDebrisTest, OnlySleepCountsAndAPieceWokenBeforeRetireAfterStartsOv
   EXPECT_FALSE(driftingBody.IsSleeping());
   EXPECT_FALSE(drifting.IsSinking()) << "never while awake";
   EXPECT_TRUE(driftingBody.IsEnabled());
+}
+
+TEST_F(SettledDebrisTest, PiecesThatFellAsleepTogetherRetireTogether) {
+  // A pile, as a broken building leaves it: the top piece lies on the bottom one, and the two
+  // go to sleep in the same step. The first to leave the physics wakes what lies around it;
+  // its partner, due in the same frame, must not take that for a fresh start.
+  SettledDebris& bottom = Piece(0);
+  SettledDebris& top = Piece(0);
+  top.Owner().transform.SetPosition({0, 0.9f, 0});
+  ASSERT_GT(StepsUntil([&] { return Body(bottom).IsSleeping() && Body(top).IsSleeping(); }), 0);
+  ASSERT_TRUE(StepsUntil([&] { return bottom.IsSinking() || top.IsSinking(); }) > 0);
+  EXPECT_TRUE(bottom.IsSinking());
+  EXPECT_TRUE(top.IsSinking()) << "in the same frame";
+  EXPECT_EQ(physics.BodyCount(), 0u);
+}
+
+TEST_F(SettledDebrisTest, APieceStruckInItsLastFramesBeforeRetireAfterStartsOver) {
+  // Struck between two looks at its sleeping body, a frame or a few before it falls due: it
+  // flies on instead of stopping in the air to sink.
+  constexpr int kStruckAfter[] = {95, 97, 99};  // steps since it fell asleep, of the 100 due
+  std::vector<SettledDebris*> pieces;
+  for (std::size_t i = 0; i < std::size(kStruckAfter); ++i) pieces.push_back(&Piece(10.0f * static_cast<float>(i)));
+  ASSERT_GT(StepsUntil([&] { return Body(*pieces[0]).IsSleeping(); }), 0);
+  for (int step = 1; step <= 110; ++step) {
+    Steps(1);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      if (step == kStruckAfter[i]) Body(*pieces[i]).SetVelocity({0, 4, 0});
+  }
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    SCOPED_TRACE(kStruckAfter[i]);
+    EXPECT_FALSE(pieces[i]->IsSinking());
+    EXPECT_TRUE(Body(*pieces[i]).IsEnabled());
+  }
 }
 
 TEST_F(SettledDebrisTest, APieceBelowFloorYIsDestroyedAtOnce) {
