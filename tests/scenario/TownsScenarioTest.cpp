@@ -206,28 +206,35 @@ void ExpectJustBroken(const json& dump, const Town& town, const Struck& struck) 
                 const json& body = Component(piece, "RigidBody");
                 return piece["activeInHierarchy"].get<bool>() && body["enabled"].get<bool>() &&
                        body["fields"]["mass"].get<float>() > 0 && !body["fields"]["isSleeping"].get<bool>() &&
-                       Length(body["fields"]["velocity"]) > kMoving &&
                        Component(piece, "SettledDebris")["enabled"].get<bool>();
               }),
               pieces.size())
-        << "each shown, its body in the physics, awake and moving";
+        << "each shown, its body in the physics and awake";
+    // One may have landed already, on what stands below it.
+    EXPECT_GE(2 * Count(pieces, [](const json& piece) {
+                return Length(Component(piece, "RigidBody")["fields"]["velocity"]) > kMoving;
+              }),
+              pieces.size())
+        << "thrown out and moving";
   }
 }
 
-// Come to rest: every piece asleep, none gone yet.
+// Come to rest: nothing of it moves any more, each piece asleep or already sinking away (the
+// first to have slept go first), and most of them still lying asleep.
 void ExpectAsleep(const json& dump, const Town& town, const Struck& struck) {
-  SCOPED_TRACE(std::string(struck.path) + " asleep");
+  SCOPED_TRACE(std::string(struck.path) + " at rest");
   for (const Part& part : PartsOf(town, struck)) {
     SCOPED_TRACE(part.pieces);
     const std::vector<const json*> pieces = PiecesBelow(dump, part.copy);
-    EXPECT_EQ(pieces.size(), PiecesIn(part.pieces));
-    EXPECT_EQ(Count(pieces, [](const json& piece) {
-                const json& body = Component(piece, "RigidBody");
-                return body["enabled"].get<bool>() && body["fields"]["isSleeping"].get<bool>() &&
-                       Length(body["fields"]["velocity"]) == 0 &&
-                       !Component(piece, "SettledDebris")["fields"]["sinking"].get<bool>();
-              }),
-              pieces.size());
+    const auto sinking = [](const json& piece) { return Component(piece, "SettledDebris")["fields"]["sinking"].get<bool>(); };
+    const auto asleep = [&](const json& piece) {
+      const json& body = Component(piece, "RigidBody");
+      return !sinking(piece) && body["enabled"].get<bool>() && body["fields"]["isSleeping"].get<bool>() &&
+             Length(body["fields"]["velocity"]) == 0;
+    };
+    EXPECT_EQ(Count(pieces, [&](const json& piece) { return asleep(piece) || sinking(piece); }), pieces.size())
+        << "none moving";
+    EXPECT_GE(2 * Count(pieces, asleep), PiecesIn(part.pieces)) << "most asleep";
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/assets/PiecePack.h"
 #include "support/EngineFixture.h"
 #include "support/GameProcess.h"
+#include "towngen/TownTemplates.h"
 #include "towngen/Towngen.h"
 
 namespace rubble::test {
@@ -138,6 +139,8 @@ TEST(TowngenTest, ATownBecomesItsTemplatesAndPacksWiredForTheBreak) {
   EXPECT_EQ(house["tag"], "Hit");
   EXPECT_EQ((*ComponentIn(house, "MeshRenderer"))["fields"]["mesh"], "towns/test/house-1#0");
   EXPECT_TRUE((*ComponentIn(house, "BoxCollider"))["fields"]["isTrigger"].get<bool>());
+  EXPECT_EQ((*ComponentIn(house, "BoxCollider"))["fields"]["ignoresLayers"], json::array({towngen::kDebrisLayer}))
+      << "its own pieces tumble inside it for nothing";
   const json& brk = (*ComponentIn(house, "OnTriggerEnablePieces"))["fields"];
   EXPECT_EQ(brk["gameManager"], json({{"scene", "Game Manager"}}));
   EXPECT_TRUE(brk["building2"].get<bool>());
@@ -168,6 +171,7 @@ TEST(TowngenTest, ATownBecomesItsTemplatesAndPacksWiredForTheBreak) {
       const std::string mesh = (*ComponentIn(piece, "MeshRenderer"))["fields"]["mesh"];
       EXPECT_EQ(mesh, "towns/test/house-1#" + std::to_string(packed));
       EXPECT_EQ((*ComponentIn(piece, "MeshCollider"))["fields"]["mesh"], mesh + "/hull");
+      EXPECT_EQ((*ComponentIn(piece, "MeshCollider"))["fields"]["layer"], towngen::kDebrisLayer);
       EXPECT_GT((*ComponentIn(piece, "RigidBody"))["fields"]["mass"].get<double>(), 0);
       EXPECT_NE(ComponentIn(piece, "SettledDebris"), nullptr);
       ASSERT_LT(packed, pack.pieces.size());

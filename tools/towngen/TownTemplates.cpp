@@ -39,6 +39,7 @@ ordered_json Box(glm::vec3 min, glm::vec3 max, bool trigger) {
   if (trigger) fields["isTrigger"] = true;
   fields["center"] = Vec((min + max) * 0.5f);
   fields["size"] = Vec(max - min);
+  if (trigger) fields["ignoresLayers"] = ordered_json::array({kDebrisLayer});
   return Component("BoxCollider", std::move(fields));
 }
 
@@ -243,7 +244,7 @@ ordered_json PiecesTemplate(const std::string& name, const std::string& tag, con
     ordered_json object = {{"name", "Piece " + std::to_string(i + 1)}, {"tag", tag}, {"position", Vec(piece.centre)}};
     object["components"] = ordered_json::array(
         {Renderer(piece.mesh, glm::vec3(1), kVertexMaterial),
-         Component("MeshCollider", {{"mesh", piece.hull}, {"convex", true}}),
+         Component("MeshCollider", {{"mesh", piece.hull}, {"convex", true}, {"layer", kDebrisLayer}}),
          Component("RigidBody", {{"mass", Num(std::max(0.05f, piece.volume * density))}}),
          Component("SettledDebris", {})});
     children.push_back(std::move(object));

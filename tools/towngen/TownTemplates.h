@@ -59,6 +59,11 @@ struct TownEntry {
 
 /// The material every generated mesh is drawn with: white, lit, so the vertex colours show.
 inline constexpr const char* kVertexMaterial = "vertexLit";
+/// The physics layer of the pieces. A structure's trigger ignores it: only what strikes a
+/// structure breaks it, and its pieces, which tumble inside it after the break and lie in the
+/// triggers around, would cost the fall a pair each for nothing. (The open ground's "blank"
+/// trigger of the gameplay scene ignores it too.)
+inline constexpr int kDebrisLayer = 8;
 /// What a break spawns: where the striking object was (while the UFO is in play), and where the
 /// structure stood.
 inline constexpr const char* kStrikeExplosion = "Attack1Explosion";

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -34,6 +35,12 @@ struct ColliderShape {
 /// of both sides hear OnCollisionEnter) when at least one side is a body that is not kinematic.
 /// A trigger does not push: it only tells the behaviours of both sides, with OnTriggerEnter and
 /// OnTriggerExit, what enters and leaves it, when at least one side has a rigid body.
+///
+/// Each collider is on a layer (0 to 31, 0 unless set) and may ignore layers: two colliders
+/// never meet when either ignores the other's layer, which spares the physics pairs that
+/// would come to nothing (debris in a volume that only cares what strikes it). A body is on
+/// the layers of its solid colliders and ignores what all of them ignore. Ray casts see every
+/// layer.
 class Collider : public Component, private TransformListener {
   RUBBLE_COMPONENT(Collider)
 public:
@@ -49,6 +56,12 @@ public:
   /// The shape's centre in the object's own frame (scaled with it).
   const glm::vec3& Center() const { return center_; }
   void SetCenter(const glm::vec3& center);
+  /// The collider's layer, 0 to 31; another number is reported and taken as 0.
+  int32_t Layer() const { return layer_; }
+  void SetLayer(int32_t layer);
+  /// The layers it never meets.
+  const std::vector<int32_t>& IgnoredLayers() const { return ignoresLayers_; }
+  void SetIgnoredLayers(std::vector<int32_t> layers);
   /// The rigid body the collider belongs to, or null for a static collider (or one not in the
   /// simulation).
   RigidBody* AttachedRigidBody() const { return body_; }
@@ -67,9 +80,16 @@ private:
   friend class PhysicsWorld;
 
   void OnTransformChanged(Transform& transform) override;
+  // Its layer as a bit, and the bits of the layers it does not ignore, for Bullet's pair
+  // filter; a layer out of range is reported (once) and read as 0.
+  uint32_t LayerBit();
+  uint32_t MeetsMask();
 
   bool isTrigger_ = false;
   glm::vec3 center_{0, 0, 0};
+  int32_t layer_ = 0;
+  std::vector<int32_t> ignoresLayers_;
+  bool layerReported_ = false;
 
   PhysicsWorld* physics_ = nullptr;
   RigidBody* body_ = nullptr;

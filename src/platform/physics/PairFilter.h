@@ -31,12 +31,17 @@ inline bool CanPair(const btCollisionObject& a, const btCollisionObject& b) {
   return (either & kDynamicObject) != 0;
 }
 
-/// Keeps the broadphase from pairing objects that CanPair keeps apart, so Bullet never
-/// builds their contacts (and pairs kinematic bodies with static triggers, which it would skip).
+/// Keeps the broadphase from pairing objects that CanPair keeps apart or whose layers ignore
+/// each other (Collider::IgnoredLayers), so Bullet never builds their contacts (and pairs
+/// kinematic bodies with static triggers, which it would skip).
 class PairFilter final : public btOverlapFilterCallback {
 public:
   /// Whether the broadphase may pair the objects behind two proxies.
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+    // Neither may ignore the other's layer.
+    if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) ||
+        !(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask))
+      return false;
     return CanPair(*static_cast<const btCollisionObject*>(proxy0->m_clientObject),
                    *static_cast<const btCollisionObject*>(proxy1->m_clientObject));
   }

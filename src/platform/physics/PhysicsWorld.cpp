@@ -477,7 +477,8 @@ void PhysicsWorld::PlaceStatic(Collider& collider) {
   const btTransform pose = ToBullet(collider.builtPosition_, collider.builtRotation_) *
                            ToBullet(collider.shapeOffset_, collider.shapeRotation_);
   collider.object_ = MakeObject(collider, *collider.shape_, pose, collider.isTrigger_ ? kTriggerObject : 0, 0);
-  dynamics_->addCollisionObject(collider.object_.get());
+  dynamics_->addCollisionObject(collider.object_.get(), static_cast<int>(collider.LayerBit()),
+                                static_cast<int>(collider.MeetsMask()));
   WakeAround(*collider.object_);
 }
 
@@ -492,11 +493,13 @@ void PhysicsWorld::UpdateBody(RigidBody& body) {
   }
   MoveBody(body, fresh);
   if (!body.inWorld_) {
-    dynamics_->addRigidBody(body.body_);
+    dynamics_->addRigidBody(body.body_, static_cast<int>(body.layerBits_), static_cast<int>(body.meetsMask_));
     body.inWorld_ = true;
     ++bodyCount_;
     for (Collider* trigger : body.triggers_)
-      if (trigger->object_ && !trigger->object_->getBroadphaseHandle()) dynamics_->addCollisionObject(trigger->object_.get());
+      if (trigger->object_ && !trigger->object_->getBroadphaseHandle())
+        dynamics_->addCollisionObject(trigger->object_.get(), static_cast<int>(trigger->LayerBit()),
+                                      static_cast<int>(trigger->MeetsMask()));
   }
   body.rebuild_ = false;
   body.kindChanged_ = false;
@@ -534,6 +537,14 @@ void PhysicsWorld::BuildBodyShape(RigidBody& body) {
     body.childShapes_.push_back(std::move(made.shape));
     locals.push_back(local);
     volumes.push_back(std::max(made.volume, 1e-9f));
+  }
+
+  // On its solids' layers, ignoring what all of them ignore.
+  body.layerBits_ = body.children_.empty() ? 1u : 0u;
+  body.meetsMask_ = body.children_.empty() ? ~0u : 0u;
+  for (Collider* collider : body.children_) {
+    body.layerBits_ |= collider->LayerBit();
+    body.meetsMask_ |= collider->MeetsMask();
   }
 
   btTransform frame = btTransform::getIdentity();

@@ -126,6 +126,9 @@ private:
   bool rebuild_ = false;
   bool kindChanged_ = false;
   bool compound_ = false;
+  // The layers of its solid colliders as bits, and the layers it meets (Collider's filter).
+  uint32_t layerBits_ = 1;
+  uint32_t meetsMask_ = ~0u;
 };
 
 }  // namespace rubble
