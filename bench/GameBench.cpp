@@ -1,10 +1,6 @@
 // The game's content: loading the gameplay scene (the first time and again), a restart's reload,
 // and the real binary's start-up to the first frame of the consent scene.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,18 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchTargets.h"
+#include "HeadlessGame.h"
 #include "platform/app/Engine.h"
 #include "platform/core/OpArg.h"
 #include "platform/core/Operations.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
-extern char** environ;
-
 namespace rubble::bench {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -92,52 +85,20 @@ void RestartReload(benchmark::State& state) {
 }
 BENCHMARK(RestartReload)->Unit(benchmark::kMillisecond);
 
-// The game binary next to this benchmark's build folder (build/<preset>/src/rubble).
-fs::path GameBinary() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : self.parent_path().parent_path() / "src" / "rubble";
-}
-
 // The real binary started headless on a fresh install, run to the first frame of the consent
 // scene and quit: process start, engine, content, build list and the first scene.
 void StartupToConsentFrame(benchmark::State& state) {
-  const fs::path binary = GameBinary();
-  const fs::path folder = fs::temp_directory_path() / ("rubble-bench-" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  const fs::path script = folder / "first-frame.txt";
-  std::FILE* file = std::fopen(script.c_str(), "w");
-  if (file) {
-    std::fputs("frames 1\n", file);
-    std::fclose(file);
-  }
-  if (!fs::exists(binary) || !file) {
-    state.SkipWithError(("cannot run " + binary.string()).c_str());
+  HeadlessGame game("frames 1\n");
+  if (const std::string problem = game.Problem(); !problem.empty()) {
+    state.SkipWithError(problem.c_str());
     return;
   }
-  const fs::path prefs = folder / "prefs.sqlite";
-  std::vector<std::string> args = {binary.string(), "--headless", "--content", RUBBLE_CONTENT_DIR,
-                                   "--script",      script.string(), "--prefs", prefs.string()};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   for (auto _ : state) {
-    fs::remove(prefs);  // each start is a first launch: the consent screen waits
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!game.Run()) {
       state.SkipWithError("the game did not run its first frame and quit cleanly");
       break;
     }
   }
-  posix_spawn_file_actions_destroy(&actions);
-  fs::remove_all(folder);
 }
 // The time is the wall clock: the work is in the child process.
 BENCHMARK(StartupToConsentFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,11 +6,6 @@
 //
 // The day town is map 3, the night town map 0 (the stored "MyLevel").
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +18,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "BenchTargets.h"
+#include "HeadlessGame.h"
 #include "destruction/SettledDebris.h"
 #include "flow/DebrisLevel.h"
 #include "flow/PrefsKeys.h"
@@ -36,8 +32,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/FrameView.h"
 #include "platform/render/gl/GlRenderer.h"
-
-extern char** environ;
 
 namespace rubble::bench {
 namespace {
@@ -424,59 +418,26 @@ BENCHMARK(TownDrawCalls)
 // ---------------------------------------------------------------------------------------------
 // Memory
 
-// The game binary next to this benchmark's build folder (build/<preset>/src/rubble).
-fs::path GameBinary() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : self.parent_path().parent_path() / "src" / "rubble";
-}
-
 // The real binary, headless, playing the gameplay scene of a map: the scene loaded, the town
 // broken whole by the blast and five seconds of its fall; "peak MB" the process's peak resident
 // memory (its maxrss).
 void GameplayPeakMemory(benchmark::State& state) {
-  const int map = static_cast<int>(state.range(0));
-  const fs::path binary = GameBinary();
-  const fs::path folder = fs::temp_directory_path() / ("rubble-bench-memory-" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  const fs::path script = folder / "blast.txt";
-  if (std::FILE* file = std::fopen(script.c_str(), "w")) {
-    std::fprintf(file,
-                 "prefs set MyLevel %d\nprefs set Debris 0\nload Gameplay\nframes 30\n"
-                 "call \"Game Manager\" GameManager.Category1MassiveAttack5\nwait 5\nquit\n",
-                 map);
-    std::fclose(file);
-  }
-  if (!fs::exists(binary) || !fs::exists(script)) {
-    state.SkipWithError(("cannot run " + binary.string()).c_str());
+  HeadlessGame game("prefs set MyLevel " + std::to_string(state.range(0)) +
+                    "\nprefs set Debris 0\nload Gameplay\nframes 30\n"
+                    "call \"Game Manager\" GameManager.Category1MassiveAttack5\nwait 5\nquit\n");
+  if (const std::string problem = game.Problem(); !problem.empty()) {
+    state.SkipWithError(problem.c_str());
     return;
   }
-  const fs::path prefs = folder / "prefs.sqlite";
-  std::vector<std::string> args = {binary.string(), "--headless", "--content", RUBBLE_CONTENT_DIR,
-                                   "--script",      script.string(), "--prefs", prefs.string()};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   long peak = 0;
   for (auto _ : state) {
-    fs::remove(prefs);
-    pid_t pid = 0;
-    int status = -1;
-    rusage usage{};
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-        wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    long run = 0;
+    if (!game.Run(&run)) {
       state.SkipWithError("the game did not play the blast and quit cleanly");
       break;
     }
-    peak = std::max(peak, usage.ru_maxrss);
+    peak = std::max(peak, run);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  fs::remove_all(folder);
   state.counters["peak MB"] = static_cast<double>(peak) / 1024.0;
 }
 BENCHMARK(GameplayPeakMemory)->ArgName("map")->Arg(3)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
