@@ -213,8 +213,10 @@ bool CallManager(ArsenalScene& scene, const char* operation) {
 // pointer input takes them, each launching a rocket; headless frames of 1/60 s, each timed,
 // until two seconds after the first impact (a rocket gone or a structure broken).
 //
-// Counters: "median ms" the median frame of the two seconds after the first impact, "worst ms"
-// the longest frame from the first tap on; "rockets" launched; "pieces" of the structures they
+// Counters: "median ms" the median frame of the two seconds after the first impact (in the slow
+// motion the first rocket set off, fewer than half of them hold a physics step), "stepping ms"
+// the median of those that do, "worst ms" the longest frame from the first tap on; "impact s"
+// how long after the first tap the first rocket struck; "rockets" launched; "pieces" of the structures they
 // broke; "explosions" of the rockets seen at most at once; "particles" and "lights" the most
 // alive among the effects at once.
 void TenRockets(benchmark::State& state) {
@@ -240,12 +242,15 @@ void TenRockets(benchmark::State& state) {
     }
 
     std::vector<double> frames;
+    std::vector<bool> stepped;  // whether the frame held a physics step
     int impact = -1;
     std::size_t launched = 0, explosions = 0, particles = 0, lights = 0;
     const auto frame = [&] {
+      const double simulation = engine.Physics().SimulationSeconds();
       const Clock::time_point start = Clock::now();
       engine.RunFrame(kFrame);
       frames.push_back(Seconds(Clock::now() - start));
+      stepped.push_back(engine.Physics().SimulationSeconds() > simulation);
       const std::size_t rockets = scene.ClonesOf(rocket);
       if (impact < 0 && (rockets < launched || scene.Pieces() > 0)) impact = static_cast<int>(frames.size()) - 1;
       explosions = std::max(explosions, scene.ClonesOf(explosion));
@@ -280,8 +285,13 @@ void TenRockets(benchmark::State& state) {
       return;
     }
     const std::vector<double> afterImpact(frames.begin() + impact, frames.end());
+    std::vector<double> stepping;
+    for (std::size_t i = impact; i < frames.size(); ++i)
+      if (stepped[i]) stepping.push_back(frames[i]);
     state.SetIterationTime(Median(afterImpact));
     state.counters["median ms"] = Median(afterImpact) * 1e3;
+    state.counters["stepping ms"] = Median(stepping) * 1e3;
+    state.counters["impact s"] = impact * kFrame;
     state.counters["worst ms"] = *std::max_element(frames.begin(), frames.end()) * 1e3;
     state.counters["rockets"] = static_cast<double>(launched);
     state.counters["pieces"] = static_cast<double>(pieces);
