@@ -216,9 +216,9 @@ bool CallManager(ArsenalScene& scene, const char* operation) {
 // Counters: "median ms" the median frame of the two seconds after the first impact (in the slow
 // motion the first rocket set off, fewer than half of them hold a physics step), "stepping ms"
 // the median of those that do, "worst ms" the longest frame from the first tap on; "impact s"
-// how long after the first tap the first rocket struck; "rockets" launched; "pieces" of the structures they
-// broke; "explosions" of the rockets seen at most at once; "particles" and "lights" the most
-// alive among the effects at once.
+// how long after the first tap the first rocket struck; "rockets" launched; "pieces" of the
+// structures they broke; "explosions" of the rockets seen at most at once; "particles" and
+// "lights" the most alive among the effects at once.
 void TenRockets(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));
   for (auto _ : state) {
