@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
   rubble::bench::AddDestructionTargets();
   rubble::bench::AddToolTargets();
   rubble::bench::AddTownTargets();
+  rubble::bench::AddArsenalTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }

@@ -64,5 +64,7 @@ void AddDestructionTargets();
 void AddToolTargets();
 /// The figures of the generated towns broken whole (bench/TownBench.cpp).
 void AddTownTargets();
+/// The figures of the attacks fired in the gameplay scene (bench/ArsenalBench.cpp).
+void AddArsenalTargets();
 
 }  // namespace rubble::bench

@@ -309,35 +309,40 @@ bool ScriptRunner::OnScreen(glm::vec2 point) const {
   return screen.Contains(point);
 }
 
+std::optional<glm::vec2> ScriptRunner::WidgetCentre(const std::string& path) {
+  SceneObject* object = FindObject(path);
+  if (!object) return std::nullopt;
+  if (!object->IsActiveInHierarchy()) {
+    Error("\"" + path + "\" is inactive");
+    return std::nullopt;
+  }
+  const auto rect = RectTransform::ScreenRectOf(*object);
+  if (!rect || (!object->GetComponent<RectTransform>() && !object->GetComponent<Canvas>())) {
+    Error("\"" + path + "\" is not a UI element");
+    return std::nullopt;
+  }
+  const glm::vec2 centre = rect->Centre();
+  SceneObject* hit = engine_.Ui().HitTest(centre);
+  if (!hit) {
+    Error("nothing at the centre of \"" + path + "\" (" + PointText(centre) + ") takes the pointer");
+    return std::nullopt;
+  }
+  if (!hit->transform.IsChildOf(object->transform)) {
+    Error("\"" + path + "\" is covered by \"" + hit->Path() + "\" at its centre (" + PointText(centre) + ")");
+    return std::nullopt;
+  }
+  return centre;
+}
+
 bool ScriptRunner::Click(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 1);
   if (!split || split->words.size() != 1 || !split->rest.empty()) {
     Error("click needs a PATH");
     return true;
   }
-  const std::string& path = split->words[0];
-  SceneObject* object = FindObject(path);
-  if (!object) return true;
-  if (!object->IsActiveInHierarchy()) {
-    Error("\"" + path + "\" is inactive");
-    return true;
-  }
-  const auto rect = RectTransform::ScreenRectOf(*object);
-  if (!rect || (!object->GetComponent<RectTransform>() && !object->GetComponent<Canvas>())) {
-    Error("\"" + path + "\" is not a UI element");
-    return true;
-  }
-  const glm::vec2 centre = rect->Centre();
-  SceneObject* hit = engine_.Ui().HitTest(centre);
-  if (!hit) {
-    Error("nothing at the centre of \"" + path + "\" (" + PointText(centre) + ") takes the pointer");
-    return true;
-  }
-  if (!hit->transform.IsChildOf(object->transform)) {
-    Error("\"" + path + "\" is covered by \"" + hit->Path() + "\" at its centre (" + PointText(centre) + ")");
-    return true;
-  }
-  PressAndRelease(centre);
+  const auto centre = WidgetCentre(split->words[0]);
+  if (!centre) return true;
+  PressAndRelease(*centre);
   Ok(line);
   return !engine_.App().IsQuitRequested();
 }
@@ -390,14 +395,19 @@ bool ScriptRunner::TapWorld(const std::string& rest, std::string_view line) {
 
 bool ScriptRunner::Pointer(const std::string& rest, std::string_view line) {
   const auto split = SplitCommand(rest, 3);
-  const bool known = split && split->words.size() == 3 && split->rest.empty() &&
+  const bool known = split && split->rest.empty() &&
+                     (split->words.size() == 2 || split->words.size() == 3) &&
                      (split->words[0] == "down" || split->words[0] == "move" || split->words[0] == "up");
-  const auto point = known ? ParseFloats<2>(split->words, 1) : std::nullopt;
-  if (!point) {
-    Error("pointer needs down, move or up, then X Y in pixels");
+  // One word after the kind is a UI element's path, pressed at its centre as click presses it.
+  const bool widget = known && split->words.size() == 2 && !ParseFloat(split->words[1]);
+  const auto point = known && split->words.size() == 3 ? ParseFloats<2>(split->words, 1) : std::nullopt;
+  if (!point && !widget) {
+    Error("pointer needs down, move or up, then X Y in pixels or a PATH");
     return true;
   }
-  const glm::vec2 at{(*point)[0], (*point)[1]};
+  std::optional<glm::vec2> centre;
+  if (widget && !(centre = WidgetCentre(split->words[1]))) return true;
+  const glm::vec2 at = widget ? *centre : glm::vec2{(*point)[0], (*point)[1]};
   const std::string& kind = split->words[0];
   if (kind == "down") engine_.Input().QueueDown(at);
   else if (kind == "move") engine_.Input().QueueMove(at);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,7 @@ public:
 ///
 /// Commands: frames N; wait SECONDS; call PATH Component.Operation [ARG];
 /// set PATH Component.field VALUE; prefs get KEY; prefs set KEY VALUE; load SCENE;
-/// dump [PATH]; click PATH; tap X Y; tapworld X Y Z; pointer down|move|up X Y;
+/// dump [PATH]; click PATH; tap X Y; tapworld X Y Z; pointer down|move|up X Y|PATH;
 /// screenshot FILE (windowed only); quit. PATH is an object path from the scene root, names
 /// joined by '/'; a word with spaces is written in double quotes. Blank lines and lines starting with '#' are skipped.
 /// A bad command is an "error" line and the run goes on.
@@ -77,6 +78,9 @@ private:
   // Presses at a screen point in one frame and releases there in the next.
   void PressAndRelease(glm::vec2 point);
   bool OnScreen(glm::vec2 point) const;
+  // The centre of the UI element at `path`, where the pointer meets it; nullopt, with the
+  // reason written as an error, when it is missing, inactive, no UI element or covered.
+  std::optional<glm::vec2> WidgetCentre(const std::string& path);
 
   Engine& engine_;
   RunnerOutput& output_;

@@ -115,6 +115,16 @@ TEST_F(PointerRunnerTest, PointerQueuesOneEventForTheNextFrameWithoutRunningOne)
   EXPECT_EQ(TakeEvents(), Entries{"up@50,60"});
 }
 
+TEST_F(PointerRunnerTest, PointerOnAPathPressesAndHoldsAtTheWidgetsCentreAsClickDoes) {
+  Run("pointer down Canvas/Play");
+  Run("frames 3");
+  EXPECT_EQ(TakeEvents(), Entries{"down@200,140"}) << "held over the frames until it is let go";
+  Run("pointer move \"Canvas/Play/Label\"");
+  Run("pointer up Canvas/Play/Label");
+  Run("frames 2");
+  EXPECT_EQ(TakeEvents(), (Entries{"target.Mark", "up@140,120"}));
+}
+
 TEST_F(PointerRunnerTest, EachBadPressIsOneErrorLineAndPressesNothing) {
   const struct {
     const char* line;
@@ -137,6 +147,9 @@ TEST_F(PointerRunnerTest, EachBadPressIsOneErrorLineAndPressesNothing) {
       {"pointer press 1 2", "pointer needs down, move or up"},
       {"pointer down 1", "pointer needs down, move or up"},
       {"pointer up 1 2 3", "pointer needs down, move or up"},
+      {"pointer down Canvas/Hidden", "\"Canvas/Hidden\" is inactive"},
+      {"pointer down Canvas/Under", "\"Canvas/Under\" is covered by \"Canvas/Cover\""},
+      {"pointer up Plain", "\"Plain\" is not a UI element"},
   };
   const uint64_t before = engine.Clock().FrameCount();
   for (const auto& each : cases) {
