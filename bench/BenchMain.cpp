@@ -2,6 +2,8 @@
 
 #include "BenchTargets.h"
 
+namespace rubble::bench { void AddPanelTargets(); }  // bench/PanelsBench.cpp
+
 int main(int argc, char** argv) {
   rubble::bench::AddCoreTargets();
   rubble::bench::AddPhysicsTargets();
@@ -10,5 +12,6 @@ int main(int argc, char** argv) {
   rubble::bench::AddDestructionTargets();
   rubble::bench::AddToolTargets();
   rubble::bench::AddTownTargets();
+  rubble::bench::AddPanelTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }
