@@ -4,7 +4,10 @@
 // Closed panels must cost nothing: the same time within noise and no heap allocation of their own
 // per frame.
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -93,6 +96,48 @@ void GameplayScreenUi(benchmark::State& state) {
 }
 BENCHMARK(GameplayScreenUi)->ArgName("removed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Both screens side by side, in rounds that alternate between them so that the machine's load
+// weighs on both alike: "closed/removed" is the median over the rounds of the closed screen's
+// time per frame over the bare one's.
+void ClosedPanelsFrameRatio(benchmark::State& state) {
+  constexpr int kFramesPerRound = 40;
+  Engine closed;
+  Engine removed;
+  for (auto [engine, withoutPanels] : {std::pair{&closed, false}, std::pair{&removed, true}})
+    if (const std::string problem = PrepareGameplayScreen(*engine, withoutPanels); !problem.empty()) {
+      state.SkipWithError(problem.c_str());
+      return;
+    }
+  UiPainter closedPainter(closed.Sprites(), {}, closed.Log());
+  UiPainter removedPainter(removed.Sprites(), {}, removed.Log());
+  UiDrawList list;
+  closedPainter.Paint(closed.GetWorld(), list);
+  removedPainter.Paint(removed.GetWorld(), list);
+  const auto round = [&](Engine& engine, UiPainter& painter) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFramesPerRound; ++i) {
+      engine.RunFrame(kFrame);
+      painter.Paint(engine.GetWorld(), list);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFramesPerRound;
+  };
+  std::vector<double> ratios;
+  double closedTotal = 0, removedTotal = 0;
+  for (auto _ : state) {
+    const double withPanels = round(closed, closedPainter);
+    const double without = round(removed, removedPainter);
+    closedTotal += withPanels;
+    removedTotal += without;
+    ratios.push_back(withPanels / without);
+  }
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+  const double rounds = static_cast<double>(ratios.size());
+  state.counters["closed us/frame"] = closedTotal / rounds * 1e6;
+  state.counters["removed us/frame"] = removedTotal / rounds * 1e6;
+  state.counters["closed/removed"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(ClosedPanelsFrameRatio)->Unit(benchmark::kMillisecond);
+
 // The heap allocations of the gameplay screen's frames with the panels closed, beyond those of
 // the same frames with the panels' objects removed (the rest of the screen allocates its own).
 void ClosedPanelsAllocations(benchmark::State& state) {
@@ -125,10 +170,8 @@ BENCHMARK(ClosedPanelsAllocations)->Iterations(1)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 void AddPanelTargets() {
-  AddTarget(RatioTarget("GameplayScreenFrame/removed:0", "GameplayScreenFrame/removed:1", 1.10,
-                        "gameplay screen frame, closed attack panels against none"));
-  AddTarget(RatioTarget("GameplayScreenUi/removed:0", "GameplayScreenUi/removed:1", 1.10,
-                        "gameplay screen's interface, closed attack panels against none"));
+  AddTarget(CounterTarget("ClosedPanelsFrameRatio", "closed/removed", 1.05,
+                          "gameplay screen frame, closed attack panels against none (median ratio)"));
   AddTarget(CounterTarget("ClosedPanelsAllocations/iterations:1", "panel allocs/frame", 0,
                           "heap allocations per gameplay screen frame from the closed attack panels"));
 }
