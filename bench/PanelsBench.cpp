@@ -32,7 +32,7 @@ const char* const kClosedParts[] = {"Category 1 Panel",  "Category 2 Panel",  "C
                                     "Category 2 Marker", "Category 3 Marker", "Upper Panel"};
 
 // The gameplay scene of the real content on its gameplay screen, settled for a second; with
-// `withoutPanels` the closed panels' objects are destroyed first. Empty when it goes wrong.
+// `withoutPanels` the closed panels' objects are destroyed first. What went wrong, or empty.
 std::string PrepareGameplayScreen(Engine& engine, bool withoutPanels) {
   if (!engine.Scenes().LoadBuildList() || !engine.Scenes().LoadNow("Gameplay")) return "the gameplay scene did not load";
   engine.RunFrame(kFrame);
@@ -51,6 +51,7 @@ std::string PrepareGameplayScreen(Engine& engine, bool withoutPanels) {
   return "";
 }
 
+// One frame of each screen on its own: the engine's frame and the interface turned into quads.
 void GameplayScreenFrame(benchmark::State& state) {
   const bool withoutPanels = state.range(0) != 0;
   state.SetLabel(withoutPanels ? "panels removed" : "panels closed");
