@@ -2,6 +2,7 @@
 
 #include "BenchTargets.h"
 
+
 int main(int argc, char** argv) {
   rubble::bench::AddCoreTargets();
   rubble::bench::AddPhysicsTargets();
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   rubble::bench::AddToolTargets();
   rubble::bench::AddTownTargets();
   rubble::bench::AddArsenalTargets();
+  rubble::bench::AddPanelTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }

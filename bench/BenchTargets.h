@@ -66,5 +66,6 @@ void AddToolTargets();
 void AddTownTargets();
 /// The figures of the attacks fired in the gameplay scene (bench/ArsenalBench.cpp).
 void AddArsenalTargets();
+void AddPanelTargets();
 
 }  // namespace rubble::bench

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include <stb_image_write.h>
 
 #include "platform/core/DebugLog.h"
@@ -83,13 +89,39 @@ TEST_F(SpriteLibraryTest, ASpriteThatCannotBeHadIsLoggedOnce) {
 TEST(GameSpritesTest, EverySpriteOfTheGameIsMade) {
   const ContentLibrary content(RUBBLE_CONTENT_DIR);
   std::size_t made = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(content.Root() / "sprites")) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(content.Root() / "sprites")) {
     if (entry.path().extension() != ".json" && entry.path().extension() != ".png") continue;
     const Sprite sprite = SpriteLibrary::Read(content, entry.path());
     EXPECT_FALSE(sprite.image.IsEmpty()) << entry.path();
     ++made;
   }
   EXPECT_GE(made, 8u);
+}
+
+// Every sprite a scene's image shows is one the game has: a misspelt name would only show as a
+// plain rectangle on screen.
+void CollectImageSprites(const nlohmann::json& object, std::set<std::string>& names) {
+  for (const nlohmann::json& component : object.value("components", nlohmann::json::array()))
+    if (component.value("type", "") == "Image" && component.contains("fields") && component["fields"].contains("sprite"))
+      names.insert(component["fields"]["sprite"].get<std::string>());
+  for (const nlohmann::json& child : object.value("children", nlohmann::json::array())) CollectImageSprites(child, names);
+}
+
+TEST(GameSpritesTest, EverySpriteTheScenesShowIsThere) {
+  const ContentLibrary content(RUBBLE_CONTENT_DIR);
+  DebugLog log;
+  MemoryLogSink lines;
+  log.AddSink(lines);
+  SpriteLibrary sprites(content, log);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(content.Root() / "scenes")) {
+    std::ifstream file(entry.path());
+    const nlohmann::json scene = nlohmann::json::parse(file);
+    for (const nlohmann::json& object : scene["objects"]) CollectImageSprites(object, names);
+  }
+  EXPECT_GE(names.size(), 30u);
+  for (const std::string& name : names) EXPECT_NE(sprites.Get(name), nullptr) << name;
+  EXPECT_TRUE(lines.lines.empty());
 }
 
 }  // namespace
