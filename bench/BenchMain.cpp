@@ -2,7 +2,6 @@
 
 #include "BenchTargets.h"
 
-
 int main(int argc, char** argv) {
   rubble::bench::AddCoreTargets();
   rubble::bench::AddPhysicsTargets();

@@ -66,6 +66,7 @@ void AddToolTargets();
 void AddTownTargets();
 /// The figures of the attacks fired in the gameplay scene (bench/ArsenalBench.cpp).
 void AddArsenalTargets();
+/// The figures of the attack panels closed (bench/PanelsBench.cpp).
 void AddPanelTargets();
 
 }  // namespace rubble::bench
