@@ -21,6 +21,7 @@ RUBBLE_REGISTER(ParticleSystem, type) {
       .Field("gravity", &ParticleSystem::gravity)
       .Field("drag", &ParticleSystem::drag)
       .Field("emissionRate", &ParticleSystem::emissionRate)
+      .Field("emissionOverDistance", &ParticleSystem::emissionOverDistance)
       .Field("bursts", &ParticleSystem::bursts)
       .Field("shape", &ParticleSystem::shape)
       .Field("radius", &ParticleSystem::radius)
@@ -60,6 +61,8 @@ void ParticleSystem::Play() {
   playing_ = true;
   cycleTime_ = 0;
   emissionDebt_ = 0;
+  distanceDebt_ = 0;
+  lastPosition_ = OwnerTransform().Position();
   nextBurst_ = 0;
   std::sort(bursts.begin(), bursts.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
 }
@@ -107,6 +110,7 @@ void ParticleSystem::Simulate(float seconds) {
       emissionDebt_ -= static_cast<float>(whole);
       for (int i = 0; i < whole; ++i) EmitOne();
     }
+    if (emissionOverDistance > 0 && space == ParticleSpace::World) EmitAlongTheWay(seconds);
     while (nextBurst_ < bursts.size() && bursts[nextBurst_].x <= std::min(end, duration)) {
       for (int i = 0; i < static_cast<int>(bursts[nextBurst_].y); ++i) EmitOne();
       ++nextBurst_;
@@ -124,7 +128,22 @@ void ParticleSystem::Simulate(float seconds) {
   particleCount_ = static_cast<int32_t>(particles_.size());
 }
 
-void ParticleSystem::EmitOne() {
+void ParticleSystem::EmitAlongTheWay(float seconds) {
+  const glm::vec3 now = OwnerTransform().Position();
+  const glm::vec3 way = now - lastPosition_;
+  lastPosition_ = now;
+  distanceDebt_ += emissionOverDistance * glm::length(way);
+  const int whole = static_cast<int>(distanceDebt_);
+  if (whole == 0) return;
+  distanceDebt_ -= static_cast<float>(whole);
+  // Spread evenly over the stretch, the earliest oldest, so the trail has no gaps or steps.
+  for (int i = 0; i < whole; ++i) {
+    const float back = 1 - (static_cast<float>(i) + 0.5f) / static_cast<float>(whole);
+    EmitOne(-way * back, seconds * back);
+  }
+}
+
+void ParticleSystem::EmitOne(const glm::vec3& shift, float age) {
   if (static_cast<int32_t>(particles_.size()) >= maxParticles) return;
   // Shape: where in the object's space the particle starts and which way it flies.
   glm::vec3 start(0);
@@ -162,13 +181,15 @@ void ParticleSystem::EmitOne() {
   Particle particle{};
   if (space == ParticleSpace::World) {
     const Transform& transform = OwnerTransform();
-    particle.position = transform.TransformPoint(start);
+    particle.position = transform.TransformPoint(start) + shift;
     particle.velocity = transform.TransformDirection(direction) * speed;
   } else {
     particle.position = start;
     particle.velocity = direction * speed;
   }
   particle.lifetime = std::max(1e-3f, random_.Range(startLifetime.x, startLifetime.y));
+  particle.age = std::min(age, 0.5f * particle.lifetime);
+  particle.position += particle.velocity * particle.age;
   particle.size = random_.Range(startSize.x, startSize.y);
   particle.colour = glm::mix(startColour, startColour2, random_.Unit());
   particle.spin = random_.Range(0, 6.2831853f);

@@ -71,6 +71,9 @@ public:
   float gravity = 0;           ///< Times 9.81 units per second squared, downward.
   float drag = 0;              ///< Share of speed lost per second.
   float emissionRate = 10;     ///< Particles per second while the cycle runs.
+  /// Particles per world unit the object moves while the cycle runs, laid along the way it
+  /// went (a trail behind a rocket); world-space systems only.
+  float emissionOverDistance = 0;
   std::vector<glm::vec2> bursts;  ///< [time in the cycle, count] pairs.
   EmitShape shape = EmitShape::Cone;
   float radius = 0.5f;         ///< Of the sphere, hemisphere or the cone's base.
@@ -110,12 +113,17 @@ public:
   void Simulate(float seconds);
 
 private:
-  void EmitOne();
+  // The particles owed for the way the object went since the last step.
+  void EmitAlongTheWay(float seconds);
+  // One particle; `shift` moves its start in the world, `age` is how long ago it was born.
+  void EmitOne(const glm::vec3& shift = glm::vec3(0), float age = 0);
 
   std::vector<Particle> particles_;
   Random random_;
   float cycleTime_ = 0;
   float emissionDebt_ = 0;
+  float distanceDebt_ = 0;
+  glm::vec3 lastPosition_{0};  // where the object was at the last step, for emission over distance
   std::size_t nextBurst_ = 0;
   bool playing_ = false;
   int32_t particleCount_ = 0;  // mirrors particles_.size() for dumps

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "PhysicsTest.h"
+#include "platform/physics/ExplosionForce.h"
 
 namespace rubble::test {
 namespace {
@@ -188,6 +189,31 @@ TEST_F(ExplosionForceTest, OneBodyCanBePushedOnItsOwn) {
   near.SetEnabled(false);
   EXPECT_FALSE(near.AddExplosionForce(kForce, {0, 0, 0}, kRadius)) << "out of the simulation";
   EXPECT_EQ(far.Velocity(), glm::vec3(0));
+}
+
+TEST_F(ExplosionForceTest, TheComponentPushesTheLooseBodiesAroundItEachTimeItsObjectBecomesActive) {
+  RigidBody& near = Crate("Near", {0, 0, 2.5f});
+  RigidBody& far = Crate("Far", {0, 0, 20});
+  SceneObject& blast = world.CreateObject("Blast");
+  blast.SetActive(false);
+  blast.transform.SetPosition({0, 0, 0});
+  ExplosionForce& push = blast.AddComponent<ExplosionForce>();
+  push.speed = 10;
+  push.radius = kRadius;
+  push.upwardsModifier = 0;
+  Steps(1);
+  EXPECT_EQ(near.Velocity(), glm::vec3(0)) << "nothing while the blast is off";
+
+  blast.SetActive(true);
+  EXPECT_EQ(push.Pushed(), 1);
+  // A change of velocity whatever the mass: 10 at the centre, the crate's face 2 from it of 4.
+  ExpectNear(near.Velocity(), {0, 0, 5}, "near");
+  EXPECT_EQ(far.Velocity(), glm::vec3(0));
+
+  near.SetVelocity({0, 0, 0});
+  blast.SetActive(false);
+  blast.SetActive(true);
+  ExpectNear(near.Velocity(), {0, 0, 5}, "pushed again on the next activation");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "platform/render/ParticleSystem.h"
@@ -139,6 +141,45 @@ TEST_F(ParticleSystemTest, SizeAndColourFollowTheirCurvesOverALife) {
   EXPECT_NEAR(system.SizeOf(particle), 2, 1e-3);
   EXPECT_NEAR(system.ColourOf(particle).y, 0.5f, 1e-3);
   EXPECT_NEAR(system.ColourOf(particle).w, 0.5f, 1e-3);
+}
+
+TEST_F(ParticleSystemTest, ATrailIsLaidAlongTheWayItsObjectMovesAndNotWhereItStandsStill) {
+  ParticleSystem& system = MakeSystem();
+  system.emissionOverDistance = 2;
+  system.shape = EmitShape::Point;
+  system.startSpeed = {0, 0};
+  system.Owner().transform.SetPosition({0, 5, 0});
+  system.Owner().SetActive(true);
+  Frames(10);
+  EXPECT_EQ(Count(system), 0u) << "standing still lays nothing";
+
+  system.Owner().transform.SetPosition({10, 5, 0});
+  Frames(1);
+  ASSERT_EQ(Count(system), 20u) << "two a unit over ten units";
+  float lowest = 100, highest = -100;
+  for (const auto& particle : system.Particles()) {
+    lowest = std::min(lowest, particle.position.x);
+    highest = std::max(highest, particle.position.x);
+    EXPECT_NEAR(particle.position.y, 5, 1e-4);
+  }
+  EXPECT_NEAR(lowest, 0.25f, 1e-3) << "spread over the way, not heaped at its end";
+  EXPECT_NEAR(highest, 9.75f, 1e-3);
+  EXPECT_GT(system.Particles().front().age, system.Particles().back().age) << "the first laid is the oldest";
+
+  system.Owner().transform.SetPosition({10.3f, 5, 0});
+  Frames(1);
+  EXPECT_EQ(Count(system), 20u) << "less than a particle's way is owed";
+  system.Owner().transform.SetPosition({10.6f, 5, 0});
+  Frames(1);
+  EXPECT_EQ(Count(system), 21u) << "and paid on the next step";
+
+  system.Stop();
+  system.Owner().transform.SetPosition({30, 5, 0});
+  Frames(1);
+  EXPECT_EQ(Count(system), 21u) << "a stopped system lays no trail";
+  system.Play();
+  Frames(1);
+  EXPECT_EQ(Count(system), 21u) << "nor makes up the way it went while stopped";
 }
 
 TEST(ColorGradientTest, BlendsBetweenKeysAndHoldsBeyondThem) {
