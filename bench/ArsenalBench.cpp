@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchTargets.h"
+#include "QuietLog.h"
+#include "Timing.h"
 #include "destruction/SettledDebris.h"
 #include "flow/DebrisLevel.h"
 #include "flow/GameManager.h"
@@ -45,27 +47,6 @@ constexpr int kRockets = 10;
 constexpr int kImpactFrames = 120;  // the first two seconds after the first impact
 constexpr int kMostFrames = 60 * 10;
 constexpr int kExplosionCycles = 6;
-
-double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Keeps the game's log lines out of the table; errors are printed and the first one kept, so
-// that a benchmark can fail on it.
-class QuietLog final : public LogSink {
-public:
-  void Write(LogChannel, LogLevel level, std::string_view text) override {
-    if (level != LogLevel::Error) return;
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    if (firstError.empty()) firstError = text;
-  }
-  std::string firstError;
-};
 
 // Each town with the block its rockets are fired at: the front row the camera looks at.
 struct TownBlock {

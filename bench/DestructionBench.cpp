@@ -13,6 +13,8 @@
 
 #include "AllocationCounter.h"
 #include "BenchTargets.h"
+#include "QuietLog.h"
+#include "Timing.h"
 #include "audio/SoundManager.h"
 #include "behaviours/OnEnableDestroyAfterTime.h"
 #include "destruction/SettledDebris.h"
@@ -39,20 +41,6 @@ using game::OnTriggerEnablePieces;
 using game::SoundManager;
 
 constexpr double kStepFrame = 0.02;  // one physics step per frame
-
-double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
-
-// Keeps the selections' log lines out of the benchmark's table; warnings and errors are still
-// printed, and the first error is kept so that a benchmark can fail on it.
-class QuietLog final : public LogSink {
-public:
-  void Write(LogChannel, LogLevel level, std::string_view text) override {
-    if (level == LogLevel::Info) return;
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    if (level == LogLevel::Error && firstError.empty()) firstError = text;
-  }
-  std::string firstError;
-};
 
 EngineSettings Quiet(QuietLog& log) {
   EngineSettings settings;

@@ -18,6 +18,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "BenchTargets.h"
+#include "QuietLog.h"
+#include "Timing.h"
 #include "HeadlessGame.h"
 #include "destruction/SettledDebris.h"
 #include "flow/DebrisLevel.h"
@@ -44,27 +46,7 @@ constexpr int kFirstFrames = 120;   // the first two seconds after the break
 constexpr int kMostFrames = 60 * 40;  // the longest the rubble is given to come to rest and go
 constexpr int kSettledFrames = 120;  // the frames the settled figure is the median of
 
-double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 double Millis(double seconds) { return seconds * 1e3; }
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Keeps the game's log lines out of the table; errors are printed and the first one kept, so
-// that a benchmark can fail on it.
-class QuietLog final : public LogSink {
-public:
-  void Write(LogChannel, LogLevel level, std::string_view text) override {
-    if (level != LogLevel::Error) return;
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    if (firstError.empty()) firstError = text;
-  }
-  std::string firstError;
-};
 
 const char* TownOf(int map) { return map == 0 ? "Night Env" : "Day Env"; }
 
