@@ -198,7 +198,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
 }
 
 std::size_t PhysicsWorld::AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier,
-                                            ForceMode mode) {
+                                            ForceMode mode, uint32_t layers) {
   Sync();
   if (!(radius > 0) || force == 0) return 0;
   // One broadphase query for the sphere's box; the bodies it meets are pushed after it, so
@@ -209,7 +209,7 @@ std::size_t PhysicsWorld::AddExplosionForce(float force, const glm::vec3& centre
   broadphase_->aabbTest(ToBullet(centre) - reach, ToBullet(centre) + reach, collector);
   std::size_t pushed = 0;
   for (RigidBody* body : blastBodies_)
-    if (PushAway(*body, force, centre, radius, upwardsModifier, mode)) ++pushed;
+    if ((body->layerBits_ & layers) && PushAway(*body, force, centre, radius, upwardsModifier, mode)) ++pushed;
   blastBodies_.clear();
   return pushed;
 }

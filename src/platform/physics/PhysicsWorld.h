@@ -80,9 +80,10 @@ public:
   /// The closest collider along a ray, triggers included; false when nothing is hit.
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity());
 
-  /// Pushes the dynamic bodies within `radius` of `centre` away from it (see above); how many it pushed.
+  /// Pushes the dynamic bodies within `radius` of `centre` away from it (see above), only those
+  /// on one of `layers` (bits, as Collider layers; every layer by default); how many it pushed.
   std::size_t AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier = 0,
-                                ForceMode mode = ForceMode::Impulse);
+                                ForceMode mode = ForceMode::Impulse, uint32_t layers = ~0u);
 
   /// Gravity in world units per second squared (default (0, -9.81, 0)).
   glm::vec3 Gravity() const { return gravity_; }

@@ -4,6 +4,7 @@
 #include "platform/core/GameClock.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/ForceMode.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace rubble {
@@ -13,6 +14,7 @@ RUBBLE_REGISTER(TimedPush, type) {
       .Field("speed", &TimedPush::speed)
       .Field("radius", &TimedPush::radius)
       .Field("lift", &TimedPush::lift)
+      .Field("layers", &TimedPush::layers)
       .Field("elapsed", &TimedPush::elapsed_, FieldUse::Runtime)
       .Field("pushes", &TimedPush::pushes_, FieldUse::Runtime);
 }
@@ -32,7 +34,7 @@ void TimedPush::Update() {
     if (!(at >= before && at < elapsed_)) continue;
     if (speed > 0 && radius > 0)
       Service<PhysicsWorld>().AddExplosionForce(speed, OwnerTransform().Position(), radius, lift,
-                                                ForceMode::VelocityChange);
+                                                ForceMode::VelocityChange, LayerMask(layers));
     ++pushes_;
   }
 }

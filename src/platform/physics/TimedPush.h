@@ -29,6 +29,8 @@ public:
   float radius = 8;
   /// How far below the centre the push comes from, which lifts what it hits.
   float lift = 1;
+  /// The layers of the bodies it pushes (as Collider layers); every layer when empty.
+  std::vector<int32_t> layers;
 
 private:
   float elapsed_ = 0;  // registered as run-time state, so dumps show it

@@ -216,5 +216,30 @@ TEST_F(ExplosionForceTest, TheComponentPushesTheLooseBodiesAroundItEachTimeItsOb
   ExpectNear(near.Velocity(), {0, 0, 5}, "pushed again on the next activation");
 }
 
+TEST_F(ExplosionForceTest, ABlastKeptToSomeLayersLeavesTheBodiesOnOthersAlone) {
+  RigidBody& debris = Crate("Debris", {0, 0, 2.5f});
+  debris.Owner().GetComponent<BoxCollider>()->SetLayer(8);
+  RigidBody& bomb = Crate("Bomb", {0, 0, -2.5f});
+  SceneObject& blast = world.CreateObject("Blast");
+  blast.SetActive(false);
+  ExplosionForce& push = blast.AddComponent<ExplosionForce>();
+  push.speed = 10;
+  push.radius = kRadius;
+  push.upwardsModifier = 0;
+  push.layers = {3, 8};
+  Steps(1);
+  blast.SetActive(true);
+  EXPECT_EQ(push.Pushed(), 1);
+  ExpectNear(debris.Velocity(), {0, 0, 5}, "on layer 8");
+  EXPECT_EQ(bomb.Velocity(), glm::vec3(0)) << "on layer 0";
+
+  // Left empty, the blast reaches every layer.
+  push.layers.clear();
+  debris.SetVelocity({0, 0, 0});
+  blast.SetActive(false);
+  blast.SetActive(true);
+  EXPECT_EQ(push.Pushed(), 2);
+}
+
 }  // namespace
 }  // namespace rubble::test
