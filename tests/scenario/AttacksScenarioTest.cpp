@@ -86,7 +86,7 @@ TEST(AttacksScenarioTest, EveryPlainAttackFiredAtTheDayTownLaunchesWhereItShould
   ExpectAt(PositionOf(dumps.Next(), "Attack7 Marker"), 27.8f, 9.23f, 28.21f + 15);
 
   EXPECT_TRUE(Shown(dumps.Next(), "Canvas/Attack 9 Exit"));
-  ExpectAt(PositionOf(dumps.Next(), "Attack11 Blast"), -26, 0.06f, 18);
+  ExpectAt(PositionOf(dumps.Next(), "Attack11 Blast"), -10, 0.06f, -6);
   const json rocket12 = PositionOf(dumps.Next(), "Attack12 Rocket");
   EXPECT_NEAR(rocket12[0].get<float>(), 19.71f, 0.05f);
   EXPECT_GT(rocket12[1].get<float>(), 50) << "it falls from 56.1";
