@@ -5,8 +5,9 @@
 namespace rubble {
 
 /// Bullet's discrete dynamics world, in which each rigid body goes to sleep after its own time
-/// at rest (RigidBody::SleepDelay) instead of the one time Bullet gives every body. Bodies that
-/// are not the engine's keep Bullet's time.
+/// at rest (RigidBody::SleepDelay) instead of the one time Bullet gives every body (bodies that
+/// are not the engine's keep Bullet's time), and in which the bodies asleep cost no prediction
+/// of their motion: most of a town's rubble lies asleep.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -14,6 +15,10 @@ public:
 protected:
   /// Bullet's own pass over the bodies after a step, with each body's time at rest.
   void updateActivationState(btScalar timeStep) override;
+  /// Bullet's prediction of where each body goes, skipping the bodies asleep: they stand still
+  /// (their speeds are zeroed as they fall asleep), and a body woken in the step has its pose
+  /// carried forward by the integration as every awake body has.
+  void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 }  // namespace rubble
