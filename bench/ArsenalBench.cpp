@@ -66,7 +66,7 @@ const TownBlock& TownOf(int map) { return map == 0 ? kTowns[1] : kTowns[0]; }
 // through its first frames.
 class ArsenalScene {
 public:
-  explicit ArsenalScene(int map) : engine_(Settings(log_)), town_(TownOf(map)) {
+  explicit ArsenalScene(int map) : engine_(Quiet(log_)), town_(TownOf(map)) {
     engine_.Prefs().SetInt(game::prefs::kMyLevel, map);
     game::StoreDebrisLevel(engine_.Prefs(), game::DebrisLevel::Medium);
     loaded_ = engine_.Scenes().LoadBuildList() && engine_.Scenes().LoadNow("Gameplay");
@@ -116,12 +116,6 @@ public:
   }
 
 private:
-  static EngineSettings Settings(QuietLog& log) {
-    EngineSettings settings;
-    settings.logSink = &log;
-    return settings;
-  }
-
   QuietLog log_;
   Engine engine_;
   const TownBlock& town_;

@@ -42,12 +42,6 @@ using game::SoundManager;
 
 constexpr double kStepFrame = 0.02;  // one physics step per frame
 
-EngineSettings Quiet(QuietLog& log) {
-  EngineSettings settings;
-  settings.logSink = &log;
-  return settings;
-}
-
 // A registered boolean field of a component, private ones included.
 bool& BoolField(Component& component, std::string_view name) {
   return *static_cast<bool*>(component.Type().FindField(name)->In(component));

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/app/Engine.h"
 #include "platform/core/DebugLog.h"
 
 namespace rubble::bench {
@@ -19,5 +20,12 @@ public:
   }
   std::string firstError;
 };
+
+/// Engine settings that log to `log`.
+inline EngineSettings Quiet(QuietLog& log) {
+  EngineSettings settings;
+  settings.logSink = &log;
+  return settings;
+}
 
 }  // namespace rubble::bench

@@ -54,7 +54,7 @@ const char* TownOf(int map) { return map == 0 ? "Night Env" : "Day Env"; }
 // through its first frames.
 class GameplayTown {
 public:
-  explicit GameplayTown(int map) : engine_(Settings(log_)), map_(map) {
+  explicit GameplayTown(int map) : engine_(Quiet(log_)), map_(map) {
     engine_.Prefs().SetInt(game::prefs::kMyLevel, map);
     game::StoreDebrisLevel(engine_.Prefs(), game::DebrisLevel::Medium);
     loaded_ = engine_.Scenes().LoadBuildList() && engine_.Scenes().LoadNow("Gameplay");
@@ -85,12 +85,6 @@ public:
   Engine& GetEngine() { return engine_; }
 
 private:
-  static EngineSettings Settings(QuietLog& log) {
-    EngineSettings settings;
-    settings.logSink = &log;
-    return settings;
-  }
-
   QuietLog log_;
   Engine engine_;
   int map_;
