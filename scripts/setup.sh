@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up this machine for Rubble and builds one CMake preset.
-#   bash scripts/setup.sh [preset]      (dev, debug, sanitize or release; default dev)
+#   bash scripts/setup.sh [preset]      (dev, debug, sanitize, tsan or release; default dev)
 # Installs only the Debian packages that are missing, so on a machine that
 # already has them it goes straight to the build.
 set -euo pipefail
@@ -17,7 +17,12 @@ PACKAGES=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  # Bullet: Debian's library, and what it takes to build its source package with the thread
+  # support (scripts/bullet.sh): the source client's unpacker and the archive's keyring.
   libbullet-dev
+  dpkg-dev
+  xz-utils
+  debian-archive-keyring
   # The windowed player: SDL for the window, touch and sound, OpenGL ES headers, stb for
   # images and fonts, a font, and Mesa with a virtual display for the tests that take pictures.
   libsdl2-dev
@@ -123,6 +128,14 @@ if ((${#missing[@]} > 0)); then
     echo "setup: still not installed after apt-get: ${missing[*]}" >&2
     exit 1
   fi
+fi
+
+# Bullet with its thread support, built once into build/bullet; the thread sanitizer's build
+# links a build of its own, instrumented as the rest is.
+if [[ "$preset" == tsan ]]; then
+  bash scripts/bullet.sh tsan
+else
+  bash scripts/bullet.sh release
 fi
 
 cmake --preset "$preset"
