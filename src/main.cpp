@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   if (options.generated) settings.generatedContentRoot = *options.generated;
   settings.screenWidth = options.screenWidth;
   settings.screenHeight = options.screenHeight;
+  settings.physicsThreads = options.physicsThreads;
   Engine engine(settings);
 
   if (options.headless) {

@@ -37,6 +37,8 @@ std::filesystem::path TestContentRoot() { return RUBBLE_TEST_DATA_DIR "/content"
 EngineSettings EngineTest::Settings() {
   EngineSettings settings;
   settings.contentRoot = TestContentRoot();
+  // Tests compare positions to the step: one thread, the same paths every run.
+  settings.physicsThreads = 1;
   return settings;
 }
 

@@ -25,7 +25,9 @@ std::string ReadText(const std::filesystem::path& file) {
 
 GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& stdinFile,
                 const std::filesystem::path& folder, const std::vector<std::string>& environment) {
-  std::vector<std::string> all = {RUBBLE_BINARY};
+  // The game steps its physics on one thread unless told otherwise: the runs' outcomes are
+  // compared to the step, and several threads may order Bullet's contacts differently.
+  std::vector<std::string> all = {RUBBLE_BINARY, "--physics-threads", "1"};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());

@@ -9,7 +9,7 @@ namespace rubble {
 std::string CommandLineUsage() {
   return "usage: rubble [--headless] [--script FILE] [--scene NAME|INDEX] [--prefs PATH]\n"
          "              [--fps N] [--screen WxH] [--content DIR] [--generated DIR] [--fullscreen]\n"
-         "              [--screenshot FILE [--after SECONDS]]\n"
+         "              [--screenshot FILE [--after SECONDS]] [--physics-threads N]\n"
          "  --headless   run without window, GPU or sound, reading commands (one a line)\n"
          "  --script     run the commands of FILE (in the window, or headless with --headless)\n"
          "  --fullscreen fill the screen\n"
@@ -19,7 +19,9 @@ std::string CommandLineUsage() {
          "  --fps        frames per second of the headless loop (default 60)\n"
          "  --screen     screen size in pixels (default 1280x720)\n"
          "  --content    the content folder\n"
-         "  --generated  the generated content folder, read for what the content folder lacks (\"\" for none)\n";
+         "  --generated  the generated content folder, read for what the content folder lacks (\"\" for none)\n"
+         "  --physics-threads  threads the physics steps on, 1 to 64 (default: the settings' \"physicsThreads\",\n"
+         "               else the cores less one, at most 8)\n";
 }
 
 std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* const* argv) {
@@ -37,7 +39,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* co
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--script" || arg == "--scene" || arg == "--prefs" || arg == "--content" || arg == "--generated" ||
-               arg == "--fps" ||
+               arg == "--fps" || arg == "--physics-threads" ||
                arg == "--screen" || arg == "--screenshot" || arg == "--after") {
       const auto text = value();
       if (!text) return std::string(arg) + " needs a value";
@@ -51,6 +53,12 @@ std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* co
         const auto seconds = ParseFloat(*text);
         if (!seconds || *seconds < 0) return "--after needs a number of seconds, got " + std::string(*text);
         options.after = *seconds;
+      }
+      else if (arg == "--physics-threads") {
+        const auto threads = ParseInt32(*text);
+        if (!threads || *threads < 1 || *threads > 64)
+          return "--physics-threads needs a number from 1 to 64, got " + std::string(*text);
+        options.physicsThreads = *threads;
       }
       else if (arg == "--fps") {
         const auto fps = ParseFloat(*text);

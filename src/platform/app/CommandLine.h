@@ -22,6 +22,7 @@ struct CommandLine {
   double fps = 60;
   int screenWidth = 1280;
   int screenHeight = 720;
+  int physicsThreads = 0;  // 0: the settings', else the default
 };
 
 /// Reads the arguments; a message when they are wrong.

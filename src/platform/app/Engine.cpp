@@ -1,6 +1,10 @@
 #include "platform/app/Engine.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/core/NumberText.h"
+#include "platform/physics/PhysicsThreads.h"
 
 namespace rubble {
 
@@ -19,6 +23,7 @@ Engine::Engine(EngineSettings settings)
       input_(log_),
       ui_(input_, screen_) {
   config_.Load(scenes_.Content(), settings_.userConfigFile, log_);
+  physics_.SetThreadCount(PhysicsThreadCount());
   screen_.SetSize(settings_.screenWidth, settings_.screenHeight);
   RegisterServices();
   // The engine's own services, in frame order: input first, then physics, then the UI and audio.
@@ -51,6 +56,19 @@ void Engine::RegisterServices() {
   services.Add(input_);
   services.Add(physics_);
   services.Add(ui_);
+}
+
+int Engine::PhysicsThreadCount() {
+  if (settings_.physicsThreads > 0) return settings_.physicsThreads;
+  const std::string& setting = config_.Get("physicsThreads");
+  if (setting.empty()) return PhysicsThreads::DefaultCount();
+  const auto count = ParseInt32(setting);
+  if (!count || *count < 1 || *count > 64) {
+    log_.Warning("settings: \"physicsThreads\" must be a number from 1 to 64, not \"" + setting +
+                 "\"; the physics steps on " + std::to_string(PhysicsThreads::DefaultCount()) + " threads");
+    return PhysicsThreads::DefaultCount();
+  }
+  return *count;
 }
 
 void Engine::AddService(EngineService& service) { services_.push_back(&service); }

@@ -44,6 +44,9 @@ struct EngineSettings {
   LogSink* logSink = nullptr;
   /// The user's settings file, which overrides the content's settings.json; empty: none.
   std::filesystem::path userConfigFile;
+  /// The threads the physics steps on; 0 takes the setting "physicsThreads" of the settings
+  /// files, or else PhysicsThreads::DefaultCount (the cores less one, at most 8).
+  int physicsThreads = 0;
 };
 
 /// The engine: the world of scene objects and the services the game reaches through its
@@ -99,6 +102,8 @@ public:
 private:
   void RunPostedWork();
   void RegisterServices();
+  // The physics' thread count: the settings', the settings file's, or the default.
+  int PhysicsThreadCount();
 
   EngineSettings settings_;
   DebugLog log_;

@@ -22,6 +22,25 @@ bool WantsSleeping(const btRigidBody& body) {
   return atRest > delay;
 }
 
+// The prediction for a run of the world's bodies, on whichever thread takes it.
+struct PredictMotion final : btIParallelForBody {
+  btRigidBody** bodies = nullptr;
+  btScalar timeStep = 0;
+
+  void forLoop(int begin, int end) const override {
+    for (int i = begin; i < end; ++i) {
+      btRigidBody* body = bodies[i];
+      if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+      // As Bullet does it: the velocities are the solver's to change.
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
+// Bodies per task: Bullet's own figure for this pass.
+constexpr int kPredictGrain = 50;
+
 }  // namespace
 
 void DynamicsWorld::updateActivationState(btScalar timeStep) {
@@ -47,13 +66,11 @@ void DynamicsWorld::updateActivationState(btScalar timeStep) {
 }
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-    // As Bullet does it: the velocities are the solver's to change.
-    body->applyDamping(timeStep);
-    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-  }
+  if (m_nonStaticRigidBodies.size() == 0) return;
+  PredictMotion predict;
+  predict.bodies = &m_nonStaticRigidBodies[0];
+  predict.timeStep = timeStep;
+  btParallelFor(0, m_nonStaticRigidBodies.size(), kPredictGrain, predict);
 }
 
 }  // namespace rubble

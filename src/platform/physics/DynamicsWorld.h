@@ -1,23 +1,24 @@
 #pragma once
 
-#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorldMt.h>
 
 namespace rubble {
 
-/// Bullet's discrete dynamics world, in which each rigid body goes to sleep after its own time
-/// at rest (RigidBody::SleepDelay) instead of the one time Bullet gives every body (bodies that
-/// are not the engine's keep Bullet's time), and in which the bodies asleep cost no prediction
-/// of their motion: most of a town's rubble lies asleep.
-class DynamicsWorld final : public btDiscreteDynamicsWorld {
+/// Bullet's dynamics world that steps on the physics threads (PhysicsThreads), in which each
+/// rigid body goes to sleep after its own time at rest (RigidBody::SleepDelay) instead of the
+/// one time Bullet gives every body (bodies that are not the engine's keep Bullet's time), and
+/// in which the bodies asleep cost no prediction of their motion: most of a town's rubble lies
+/// asleep.
+class DynamicsWorld final : public btDiscreteDynamicsWorldMt {
 public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  using btDiscreteDynamicsWorldMt::btDiscreteDynamicsWorldMt;
 
 protected:
   /// Bullet's own pass over the bodies after a step, with each body's time at rest.
   void updateActivationState(btScalar timeStep) override;
-  /// Bullet's prediction of where each body goes, skipping the bodies asleep: they stand still
-  /// (their speeds are zeroed as they fall asleep), and a body woken in the step has its pose
-  /// carried forward by the integration as every awake body has.
+  /// Bullet's prediction of where each body goes, spread over the threads and skipping the
+  /// bodies asleep: they stand still (their speeds are zeroed as they fall asleep), and a body
+  /// woken in the step has its pose carried forward by the integration as every awake body has.
   void predictUnconstraintMotion(btScalar timeStep) override;
 };
 

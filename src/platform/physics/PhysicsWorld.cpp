@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorldMt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/CallbackBoundary.h"
@@ -16,6 +17,8 @@
 #include "platform/physics/DynamicBodyCollector.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PairFilter.h"
+#include "platform/physics/PhysicsThreads.h"
+#include "platform/physics/ThreadedDispatcher.h"
 #include "platform/physics/TriggerOverlap.h"
 #include "platform/physics/RayHitCollector.h"
 #include "platform/physics/RigidBody.h"
@@ -70,17 +73,24 @@ std::unique_ptr<btCollisionObject> MakeObject(Collider& collider, btCollisionSha
   return object;
 }
 
+// The dispatcher that tests the pairs on the physics threads. Bullet's threaded classes ask for
+// the scheduler as they are made, so there must be one by then.
+std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration& configuration) {
+  PhysicsThreads::Ready();
+  return std::make_unique<ThreadedDispatcher>(&configuration);
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      dispatcher_(MakeDispatcher(*configuration_)),
       pairFilter_(std::make_unique<PairFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      solver_(std::make_unique<btConstraintSolverPoolMt>(PhysicsThreads::MaxCount())),
       emptyShape_(std::make_unique<btEmptyShape>()),
       bodyPool_(std::make_unique<RigidBodyPool>()),
-      dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+      dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), nullptr,
                                                 configuration_.get())) {
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
   dispatcher_->setNearCallback(&TriggerOverlap::NearCallback);
@@ -97,7 +107,10 @@ PhysicsWorld::PhysicsWorld()
   enters_.reserve(64);
   exits_.reserve(64);
   blastBodies_.reserve(256);
+  threads_ = PhysicsThreads::DefaultCount();
 }
+
+void PhysicsWorld::SetThreadCount(int count) { threads_ = std::clamp(count, 1, PhysicsThreads::MaxCount()); }
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -123,6 +136,8 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 void PhysicsWorld::FixedStep(float stepSeconds) {
   Sync();
   ++step_;
+  // The scheduler is the process's: another world may have stepped on another count.
+  PhysicsThreads::Use(threads_);
   const auto started = std::chrono::steady_clock::now();
   dynamics_->stepSimulation(stepSeconds, 1, stepSeconds);
   simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -735,6 +750,7 @@ void PhysicsWorld::CollectContacts() {
     ++a->pairCount_;
     ++b->pairCount_;
     ContactEvent& event = enters_.emplace_back();
+    event.key = key;
     event.a = a->GetHandle();
     event.b = b->GetHandle();
     event.placementA = a->placement_;
@@ -764,6 +780,7 @@ void PhysicsWorld::CollectContacts() {
     }
     if (pair.trigger) {
       ContactEvent& event = exits_.emplace_back();
+      event.key = pair.key;
       event.a = pair.a->GetHandle();
       event.b = pair.b->GetHandle();
       event.placementA = pair.a->placement_;
@@ -774,6 +791,12 @@ void PhysicsWorld::CollectContacts() {
     --pair.b->pairCount_;
     pairs_.RemoveAt(i);
   }
+
+  // The threads hand Bullet its manifolds in no set order: the behaviours hear the contacts in
+  // the order of their colliders' numbers, whatever the thread count.
+  const auto byPair = [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; };
+  std::sort(enters_.begin(), enters_.end(), byPair);
+  std::sort(exits_.begin(), exits_.end(), byPair);
 }
 
 void PhysicsWorld::Deliver(const ContactEvent& event, bool enter) {

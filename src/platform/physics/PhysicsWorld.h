@@ -19,7 +19,7 @@ class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btEmptyShape;
-class btSequentialImpulseConstraintSolver;
+class btConstraintSolverPoolMt;
 class btTransform;
 
 namespace rubble {
@@ -97,6 +97,13 @@ public:
   std::size_t BodyCount() const { return bodyCount_; }
   /// How many Bullet objects are: bodies, static colliders and triggers.
   std::size_t SimulatedObjectCount() const;
+  /// How many threads the steps run on (PhysicsThreads): the cores less one, at most 8, unless
+  /// set. Only the step itself is spread over them; the contacts are handed out after it in the
+  /// same order whatever the count, though the bodies' exact paths may differ a little with it.
+  int ThreadCount() const { return threads_; }
+  /// Steps on `count` threads from the next step on (clamped to what the machine can run).
+  void SetThreadCount(int count);
+
   /// The real time, in seconds, that the simulation itself has taken over all steps so far:
   /// Bullet's step, with the poses it hands back to the transforms, and nothing of the bridge
   /// around it (bringing the scene in, contact delivery). What a frame takes beyond it is the
@@ -110,6 +117,7 @@ private:
 
   // A contact that began or ended in the last step, waiting to be delivered.
   struct ContactEvent {
+    uint64_t key = 0;  // ContactPairTable::Key of the two colliders
     Handle a, b;
     uint32_t placementA = 0, placementB = 0;
     bool trigger = false;
@@ -170,7 +178,7 @@ private:
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<PairFilter> pairFilter_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btConstraintSolverPoolMt> solver_;  // a solver for each thread's islands
   // The shapes and bodies outlive the world that refers to them.
   std::unique_ptr<btEmptyShape> emptyShape_;
   std::unique_ptr<RigidBodyPool> bodyPool_;
@@ -185,6 +193,7 @@ private:
   std::vector<ContactEvent> enters_, exits_;
   RigidBody* writingBack_ = nullptr;
   uint64_t step_ = 0;
+  int threads_ = 1;
   double simulationSeconds_ = 0;
   int32_t nextBodyId_ = 1;
   uint32_t nextColliderId_ = 1;
