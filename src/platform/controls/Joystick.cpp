@@ -56,7 +56,17 @@ void Joystick::MoveTo(glm::vec2 pointer) {
 }
 
 void Joystick::Release() {
-  OnStickReleased();
+  // The stick springs back even when the game's hook fails, or it would look held for good.
+  try {
+    OnStickReleased();
+  } catch (...) {
+    Recentre();
+    throw;
+  }
+  Recentre();
+}
+
+void Joystick::Recentre() {
   x_ = y_ = 0;
   held_ = false;
   PlaceHandle();

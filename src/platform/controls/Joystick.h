@@ -49,12 +49,14 @@ public:
 protected:
   /// The stick moved: the pointer went down on it or was dragged. Coordinates() is the new place.
   virtual void OnStickDragged() {}
-  /// The stick was let go; Coordinates() is still where it was, and is centred right after.
+  /// The stick was let go; Coordinates() is still where it was, and is centred right after
+  /// (also when the hook fails).
   virtual void OnStickReleased() {}
 
 private:
   void MoveTo(glm::vec2 pointer);
   void Release();
+  void Recentre();
   void PlaceHandle();
 
   float x_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,14 @@ class TestStick : public Joystick {
   RUBBLE_COMPONENT(TestStick)
 public:
   int32_t extra = 0;
+  bool failRelease = false;
 
 protected:
   void OnStickDragged() override { Note("dragged"); }
-  void OnStickReleased() override { Note("released"); }
+  void OnStickReleased() override {
+    Note("released");
+    if (failRelease) throw std::runtime_error("release hook failed");
+  }
 
 private:
   void Note(const char* what) const {
@@ -117,6 +122,17 @@ TEST_F(JoystickTest, DragsFollowThePointerAnywhereAndTheReleaseHookSeesTheLastPl
   EXPECT_EQ(handle->anchoredPosition, kRest);
   Release();
   EXPECT_EQ(TakeEvents(), Entries{});
+}
+
+TEST_F(JoystickTest, AFailingReleaseHookIsLoggedAndTheStickStillSpringsBack) {
+  stick->failRelease = true;
+  Press({225, 500});
+  Release();
+  EXPECT_EQ(TakeEvents(), (Entries{"dragged 0.50,0.00 held", "released 0.50,0.00 held"}));
+  EXPECT_TRUE(log.Contains("release hook failed", LogLevel::Error));
+  EXPECT_FALSE(stick->IsHeld());
+  EXPECT_EQ(stick->Coordinates(), glm::vec2(0, 0));
+  EXPECT_EQ(handle->anchoredPosition, kRest);
 }
 
 TEST_F(JoystickTest, TurnTowardBlendsTheRotationByRateTimesFrameTimeAndLeavesItWhileCentred) {
