@@ -5,7 +5,7 @@
 
 #include "platform/core/CallbackBoundary.h"
 #include "platform/physics/BoxCollider.h"
-#include "support/EngineFixture.h"
+#include "platform/physics/PhysicsTest.h"
 #include "support/VectorExpect.h"
 #include "targeting/MousePosition.h"
 #include "weapons/OnTriggerInstantiateBombs.h"
@@ -15,7 +15,8 @@
 namespace rubble::game {
 namespace {
 
-using test::EngineTest;
+using test::Motion;
+using test::PhysicsTest;
 using test::ExpectNear;
 using test::RegisteredField;
 using ::testing::ElementsAreArray;
@@ -26,7 +27,7 @@ const glm::quat kBombTurn = EulerDegrees({0, 0, 90});
 
 // A bomber flying toward -z at 45 units a second, an inactive bomb template, the targeting
 // behaviour with bombing allowed, and a marker tagged "planeDetector".
-class OnTriggerInstantiateBombsTest : public EngineTest {
+class OnTriggerInstantiateBombsTest : public PhysicsTest {
 protected:
   OnTriggerInstantiateBombsTest() {
     targeting = &world.CreateObject("MousePosition").AddComponent<MousePosition>();
@@ -160,6 +161,23 @@ TEST_F(OnTriggerInstantiateBombsTest, OnlyTheFirstDetectorContactWhileBombingIsA
   Frames(64 * 4, kFrame);
   EXPECT_EQ(Bombs().size(), 4u);
   EXPECT_EQ(Yeahs(), 1u);
+}
+
+TEST_F(OnTriggerInstantiateBombsTest, TheBomberFlyingThroughAMarkerDropsItsStickAlongItsWay) {
+  // The plane's trigger on a body that follows its flight, and a marker 50 units ahead.
+  plane->AddComponent<BoxCollider>().SetTrigger(true);
+  plane->AddComponent<RigidBody>().SetKinematic(true);
+  SceneObject& marker = Marker("Marker", "planeDetector");
+  marker.transform.SetPosition({5, 40, 50});
+  marker.GetComponent<BoxCollider>()->SetSize({8, 60, 8});
+
+  Steps(50 * 4);  // four seconds
+  EXPECT_EQ(Yeahs(), 1u);
+  const std::vector<SceneObject*> bombs = Bombs();
+  ASSERT_EQ(bombs.size(), 4u);
+  EXPECT_LT(bombs[0]->transform.Position().z, 50);
+  for (std::size_t k = 1; k < bombs.size(); ++k)
+    EXPECT_NEAR(bombs[k - 1]->transform.Position().z - bombs[k]->transform.Position().z, 45 * 0.5f, 0.01f);
 }
 
 TEST_F(OnTriggerInstantiateBombsTest, APlaneDeactivatedOrDestroyedDuringTheStickDropsNoMore) {
