@@ -8,7 +8,8 @@
 namespace rubble::game {
 
 RUBBLE_REGISTER(BulletSpawner, type) {
-  type.Field("rb", &BulletSpawner::rb).Field("canMove", &BulletSpawner::canMove, FieldUse::Runtime);
+  // canMove is loaded: content is the only thing that can switch the push on.
+  type.Field("rb", &BulletSpawner::rb).Field("canMove", &BulletSpawner::canMove);
 }
 
 void BulletSpawner::OnEnable() { StartRoutine(LeaveLauncher()); }

@@ -17,7 +17,7 @@ public:
   Ref<RigidBody> rb;
 
 private:
-  // Nothing switches the push on; only content can.
+  // No code switches the push on; only content can.
   bool canMove = false;
 
 public:

@@ -57,12 +57,17 @@ public:
   Ref<Transform> ShockWaveTransform;
   /// The blast light.
   Ref<Light> BlastLight;
-  /// Editor data; the effect does not read these.
+  /// The blast's particles; the effect does not read it.
   Ref<ParticleSystem> blowPart;
+  /// The mushroom cloud's model; the effect does not read it.
   Ref<MeshRenderer> Mushrom;
+  /// Editor data; the effect does not read it.
   float Emmis_mush = 0;
+  /// Editor data; the effect does not read it.
   float Emmis_steam = 0;
+  /// Drawn in the editor; the effect does not read it.
   AnimationCurve Mat_SizeCurve;
+  /// Editor data; the effect does not read it.
   float _mat_SizeCurve_multiply = 0;
 
   void Start() override;

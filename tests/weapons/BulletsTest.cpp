@@ -75,16 +75,20 @@ TEST_F(BulletsTest, ABulletDeactivatedWithinTheWaitStaysInItsLauncherAndWaitsAga
   EXPECT_EQ(bullet.transform.Parent(), nullptr);
 }
 
-TEST_F(BulletsTest, CanMovePushesTheBodyAlongWorldForwardWhateverWayItFaces) {
+TEST_F(BulletsTest, CanMoveFromTheContentPushesTheBodyAlongWorldForwardWhateverWayItFaces) {
   for (const bool canMove : {false, true}) {
     SCOPED_TRACE(canMove ? "canMove" : "not canMove");
-    SceneObject& bullet = Box(canMove ? "Pushed" : "Still", {canMove ? 10.0f : -10.0f, 0, 0}, Motion::Dynamic);
-    bullet.transform.SetRotation(EulerDegrees({0, 90, 0}));
+    // A bullet template as content makes it, cloned turned toward +x.
+    SceneObject& original = world.CreateTemplateObject(canMove ? "Pushed" : "Still");
+    original.AddComponent<BoxCollider>();
+    RigidBody& originalBody = original.AddComponent<RigidBody>();
+    originalBody.SetUseGravity(false);
+    originalBody.SetMass(2);
+    BulletSpawner& originalSpawner = original.AddComponent<BulletSpawner>();
+    originalSpawner.rb = &originalBody;
+    RegisteredField<bool>(originalSpawner, "canMove") = canMove;
+    SceneObject& bullet = world.Clone(original, {canMove ? 10.0f : -10.0f, 0, 0}, EulerDegrees({0, 90, 0}));
     RigidBody& body = *bullet.GetComponent<RigidBody>();
-    body.SetMass(2);
-    BulletSpawner& spawner = bullet.AddComponent<BulletSpawner>();
-    spawner.rb = &body;
-    RegisteredField<bool>(spawner, "canMove") = canMove;
 
     Steps(3);
     const glm::vec3 before = body.Velocity();
