@@ -17,7 +17,8 @@ AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
 
 float AnimationCurve::Evaluate(float time) const {
   if (keys_.empty()) return 0;
-  if (time <= keys_.front().time) return keys_.front().value;
+  // Not a number (0 / 0 of a clock not yet started, say) reads the start, not past the end.
+  if (!(time > keys_.front().time)) return keys_.front().value;
   if (time >= keys_.back().time) return keys_.back().value;
   const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
                                      [](float t, const CurveKey& key) { return t < key.time; });

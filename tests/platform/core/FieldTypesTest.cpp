@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gmock/gmock.h>
 
 #include "support/EngineFixture.h"
@@ -18,6 +20,7 @@ TEST(AnimationCurveTest, HermiteBetweenKeysAndClampedOutside) {
                         Case{&ease, 2, 1}, Case{&line, 0.5f, 3}, Case{&line, 0.75f, 3.5f}, Case{&line, 5, 4}})
     EXPECT_NEAR(c.curve->Evaluate(c.time), c.value, 1e-5) << "at " << c.time;
   EXPECT_EQ(AnimationCurve().Evaluate(0.5f), 0);
+  EXPECT_EQ(line.Evaluate(std::numeric_limits<float>::quiet_NaN()), 2) << "not a number reads the first key";
 }
 
 TEST(FieldValuesTest, ColoursRotationsAndNumbersReadFromContent) {
