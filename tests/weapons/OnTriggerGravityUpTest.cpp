@@ -29,8 +29,8 @@ protected:
     return field;
   }
   // A loose piece on the debris layer, its gravity off (hanging still) unless `gravity`.
-  OnTriggerGravityUp& Piece(glm::vec3 position, bool gravity = false) {
-    SceneObject& piece = Box("Piece", position, Motion::Dynamic);
+  OnTriggerGravityUp& Piece(glm::vec3 position, bool gravity = false, SceneObject* parent = nullptr) {
+    SceneObject& piece = Box("Piece", position, Motion::Dynamic, false, {1, 1, 1}, parent);
     piece.GetComponent<BoxCollider>()->SetLayer(kDebrisLayer);
     piece.GetComponent<RigidBody>()->SetUseGravity(gravity);
     return piece.AddComponent<OnTriggerGravityUp>();
@@ -210,6 +210,29 @@ TEST_F(OnTriggerGravityUpTest, AtTimeScaleZeroNothingGlidesAndTheLiftTimerStands
   Steps(1);
   EXPECT_GT(Position(piece).y, at.y);
   EXPECT_LT(Read<float>(piece, "timer"), timer);
+}
+
+TEST_F(OnTriggerGravityUpTest, APieceSetFreeInOneStepOfAFrameMeetsAFieldInTheNextBeforeItsFirstUpdate) {
+  // As a structure's pieces are: activated by a contact, here in the first of a frame's two
+  // steps, inside a field that they meet in the second.
+  Field("gravityTowards", {0, 0, 0}, {10, 10, 10});
+  SceneObject& pieces = world.CreateObject("Pieces");
+  pieces.SetActive(false);
+  OnTriggerGravityUp& piece = Piece({2, 0, 0}, true, &pieces);
+  SceneObject& trigger = Box("Breakable", {50, 0, 0}, Motion::Static, true);
+  trigger.AddComponent<test::ContactProbe>().react = [&] { pieces.SetActive(true); };
+  Box("Rocket", {50, 0, 0}, Motion::Kinematic);
+
+  Frames(1, 2 * kStep);
+  ASSERT_TRUE(pieces.IsActiveSelf());
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  EXPECT_FALSE(Body(piece).UseGravity());
+  Steps(1);
+  EXPECT_FLOAT_EQ(Read<float>(piece, "speed"), kLift * 50) << "the pull's speed kept through the set-up";
+  EXPECT_LT(Position(piece).x, 2);
+  Move(piece, {0, 100, 0});
+  Steps(1);
+  EXPECT_FLOAT_EQ(Read<float>(piece, "speed"), kLift);
 }
 
 }  // namespace
