@@ -12,5 +12,6 @@ int main(int argc, char** argv) {
   rubble::bench::AddTownTargets();
   rubble::bench::AddArsenalTargets();
   rubble::bench::AddPanelTargets();
+  rubble::bench::AddGravityFieldTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }

@@ -68,5 +68,7 @@ void AddTownTargets();
 void AddArsenalTargets();
 /// The figures of the attack panels closed (bench/PanelsBench.cpp).
 void AddPanelTargets();
+/// The figures of the gravity fields' pieces (bench/GravityFieldBench.cpp).
+void AddGravityFieldTargets();
 
 }  // namespace rubble::bench

@@ -174,6 +174,7 @@ TEST(TowngenTest, ATownBecomesItsTemplatesAndPacksWiredForTheBreak) {
       EXPECT_EQ((*ComponentIn(piece, "MeshCollider"))["fields"]["layer"], towngen::kDebrisLayer);
       EXPECT_GT((*ComponentIn(piece, "RigidBody"))["fields"]["mass"].get<double>(), 0);
       EXPECT_NE(ComponentIn(piece, "SettledDebris"), nullptr);
+      EXPECT_NE(ComponentIn(piece, "OnTriggerGravityUp"), nullptr) << "lifted and pulled by the gravity fields";
       ASSERT_LT(packed, pack.pieces.size());
       EXPECT_GE(pack.pieces[packed].hull.size(), 4u);
       EXPECT_LE(pack.pieces[packed].hull.size(), 12u);

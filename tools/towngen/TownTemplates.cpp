@@ -246,7 +246,7 @@ ordered_json PiecesTemplate(const std::string& name, const std::string& tag, con
         {Renderer(piece.mesh, glm::vec3(1), kVertexMaterial),
          Component("MeshCollider", {{"mesh", piece.hull}, {"convex", true}, {"layer", kDebrisLayer}}),
          Component("RigidBody", {{"mass", Num(std::max(0.05f, piece.volume * density))}}),
-         Component("SettledDebris", {})});
+         Component("SettledDebris", {}), Component("OnTriggerGravityUp", {})});
     children.push_back(std::move(object));
   }
   return {{"format", "rubble-template"}, {"version", 1}, {"root", Group(name, std::move(children))}};
