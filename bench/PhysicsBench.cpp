@@ -262,7 +262,8 @@ void AddPhysicsTargets() {
                         "1,600 tower pieces collapsing, 8 threads: vs system Bullet"));
   for (const char* threads : {"1", "8"})
     AddTarget(RatioTarget(std::string("EngineTowersSleeping/threads:") + threads, debianSleeping, 0.6,
-                          std::string("1,600 tower pieces at rest, ") + threads + " thread(s): vs system Bullet"));
+                          std::string("1,600 tower pieces at rest, ") + threads + (threads[0] == '1' ? " thread" : " threads") +
+                              ": vs system Bullet"));
   AddTarget(CounterTarget("EngineTowersCollapsing/threads:8", "allocs/step", 0,
                           "heap allocations per step collapsing, 8 threads"));
   AddTarget(CounterTarget("EngineTowersSleeping/threads:8", "allocs/step", 0,

@@ -222,8 +222,8 @@ private:
 // The whole town broken
 
 // The blast set off over a town with the physics on a number of threads, then headless frames
-// of 1/60 s, each timed, until every piece
-// sleeps and, with `retire`, until the pieces have been taken away, and a further two seconds.
+// of 1/60 s, each timed, until every piece sleeps and, with `retire`, until the pieces have
+// been taken away, and a further two seconds.
 // Without `retire` the pieces are kept (their SettledDebris never retires them), so that the
 // settled figure is the rubble lying at rest.
 //
