@@ -1,145 +1,44 @@
-// Physics: the engine's step against a bare Bullet world with the same bodies in the same run,
-// while they move and while they sleep, and ray casts into a crowded scene.
+// Physics: the engine's step, on one thread and on several, against a bare Bullet world with
+// the same bodies in the same run, while they move and while they sleep, and ray casts into a
+// crowded scene.
 //
-// The bare world is set up as the engine sets up its own (boxes refreshed only for active
-// objects, poses handed over at the end of the step), with one shape shared by all its boxes
-// and one by all its pieces, so that the difference is what the engine adds: its bodies and
-// colliders, the transforms written back, the sleep and contact bookkeeping.
+// The bare world (BareWorld.h) is set up as the engine sets up its own, so that the difference
+// at one thread is what the engine adds: its bodies and colliders, the transforms written
+// back, the sleep and contact bookkeeping. It runs in this process on the engine's Bullet, and
+// in a program of its own on the system's shared Bullet, which the game would step on without
+// the engine's build of it.
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "AllocationCounter.h"
+#include "BareWorld.h"
 #include "BenchTargets.h"
 #include "TownDebris.h"
 #include "platform/app/Engine.h"
-#include "platform/assets/MeshLibrary.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/BulletMath.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 
 namespace rubble::bench {
 namespace {
 
-constexpr float kStep = 0.02f;
-constexpr int kMovingSteps = 100;  // two seconds from the start: falling, landing, toppling
-constexpr int kSettleSteps = 1500;
+// Iterations of the bare world on the system's Bullet: one run of its program each.
+constexpr int kDebianCollapses = 5;
+constexpr int kDebianRestingSteps = 2000;
 
-// Where a body starts and how it moves at first.
-struct Start {
-  glm::vec3 position;
-  glm::quat rotation;
-  glm::vec3 velocity;
-};
-
-// 2,000 unit boxes over a 100 m square, 1 to 11 m up, turned every which way.
-std::vector<Start> LooseBoxes() {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> across(-50, 50), up(1, 11), angle(-3.14159f, 3.14159f);
-  std::vector<Start> starts;
-  for (int i = 0; i < 2000; ++i) {
-    const glm::vec3 axis = glm::normalize(glm::vec3(across(random), across(random), across(random)) + 0.01f);
-    starts.push_back({{across(random), up(random), across(random)}, glm::angleAxis(angle(random), axis), {0, 0, 0}});
-  }
-  return starts;
-}
-
-// 40 towers on an 8 x 5 grid, each of 10 levels of 2 x 2 one-metre pieces, all pushed outward
-// at once, harder higher up, so that they collapse together.
-std::vector<Start> PushedTowers() {
-  std::vector<Start> starts;
-  for (int tower = 0; tower < 40; ++tower) {
-    const glm::vec3 base(static_cast<float>(tower % 8) * 8 - 28, 0, static_cast<float>(tower / 8) * 8 - 16);
-    const glm::vec3 outward = glm::normalize(glm::vec3(base.x, 0, base.z) + glm::vec3(0.1f, 0, 0.1f));
-    for (int level = 0; level < 10; ++level)
-      for (int k = 0; k < 4; ++k) {
-        const glm::vec3 at = base + glm::vec3(static_cast<float>(k % 2) * 1.02f, 0.51f + 1.02f * static_cast<float>(level),
-                                              static_cast<float>(k / 2) * 1.02f);
-        starts.push_back({at, glm::quat(1, 0, 0, 0), outward * (1.0f + 0.6f * static_cast<float>(level))});
-      }
-  }
-  return starts;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The bare Bullet world
-
-class BareWorld {
-public:
-  explicit BareWorld(const std::vector<Start>& starts, bool pieces)
-      : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
-    world_.setGravity(btVector3(0, -9.81f, 0));
-    world_.setForceUpdateAllAabbs(false);
-    world_.setLatencyMotionStateInterpolation(false);
-    ground_ = std::make_unique<btCollisionObject>();
-    ground_->setCollisionShape(&groundShape_);
-    ground_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    world_.addCollisionObject(ground_.get());
-    ground_->setActivationState(ISLAND_SLEEPING);
-    if (pieces) {
-      // The corners of the built-in box mesh, as the engine's pieces take them.
-      for (const glm::vec3& corner : MakeBoxMesh().positions) pieceShape_.addPoint(ToBullet(corner), false);
-      pieceShape_.recalcLocalAabb();
-      pieceShape_.optimizeConvexHull();
-      pieceShape_.setMargin(0.01f);
-    }
-    btCollisionShape& shape = pieces ? static_cast<btCollisionShape&>(pieceShape_) : boxShape_;
-    btVector3 inertia;
-    shape.calculateLocalInertia(1, inertia);
-    for (const Start& start : starts) {
-      const btTransform pose = ToBullet(start.position, start.rotation);
-      auto& motion = motions_.emplace_back(std::make_unique<btDefaultMotionState>(pose));
-      auto& body = bodies_.emplace_back(
-          std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, motion.get(), &shape, inertia)));
-      body->setLinearVelocity(ToBullet(start.velocity));
-      body->setDamping(0, 0.04876f);  // the engine's default angular drag of 0.05 per second
-      world_.addRigidBody(body.get());
-    }
-  }
-  ~BareWorld() {
-    for (auto& body : bodies_) world_.removeRigidBody(body.get());
-    world_.removeCollisionObject(ground_.get());
-  }
-
-  void Step() { world_.stepSimulation(kStep, 1, kStep); }
-  int Awake() const {
-    int awake = 0;
-    for (const auto& body : bodies_) awake += body->isActive() ? 1 : 0;
-    return awake;
-  }
-  void Rest() {
-    for (const auto& body : bodies_) {
-      body->setLinearVelocity(btVector3(0, 0, 0));
-      body->setAngularVelocity(btVector3(0, 0, 0));
-      body->setActivationState(ISLAND_SLEEPING);
-    }
-  }
-
-private:
-  btDefaultCollisionConfiguration configuration_;
-  btCollisionDispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld world_;
-  btBoxShape groundShape_{btVector3(60, 0.5f, 60)};
-  btBoxShape boxShape_{btVector3(0.5f, 0.5f, 0.5f)};
-  btConvexHullShape pieceShape_;
-  std::unique_ptr<btCollisionObject> ground_;
-  std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
-  std::vector<std::unique_ptr<btRigidBody>> bodies_;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The engine with the same bodies
-
+// The engine with the same bodies, stepping on `threads` threads.
 class EngineScene {
 public:
-  EngineScene(const std::vector<Start>& starts, bool pieces) {
+  EngineScene(const std::vector<Start>& starts, bool pieces, int threads) : engine_(Settings(threads)) {
     World& world = engine_.GetWorld();
     SceneObject& ground = world.CreateObject("Ground");
     ground.transform.SetPosition({0, -0.5f, 0});
@@ -168,17 +67,23 @@ public:
   Engine& GetEngine() { return engine_; }
 
 private:
+  static EngineSettings Settings(int threads) {
+    EngineSettings settings;
+    settings.physicsThreads = threads;
+    return settings;
+  }
+
   Engine engine_;
   std::vector<RigidBody*> bodies_;
 };
 
 // The first two seconds after the start, built afresh for each iteration.
-template <class Scene>
-void Moving(benchmark::State& state, const std::vector<Start>& starts, bool pieces) {
+template <class Scene, class... Extra>
+void Moving(benchmark::State& state, const std::vector<Start>& starts, bool pieces, Extra... extra) {
   long long steps = 0, allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto scene = std::make_unique<Scene>(starts, pieces);
+    auto scene = std::make_unique<Scene>(starts, pieces, extra...);
     state.ResumeTiming();
     for (int i = 0; i < kMovingSteps; ++i) {
       const long long before = AllocationCount();
@@ -195,9 +100,9 @@ void Moving(benchmark::State& state, const std::vector<Start>& starts, bool piec
 
 // One step once everything has come to rest. A few pieces of rubble may still rock after the
 // settling time; they are put to rest, so that both worlds hold the same resting scene.
-template <class Scene>
-void Sleeping(benchmark::State& state, const std::vector<Start>& starts, bool pieces) {
-  Scene scene(starts, pieces);
+template <class Scene, class... Extra>
+void Sleeping(benchmark::State& state, const std::vector<Start>& starts, bool pieces, Extra... extra) {
+  Scene scene(starts, pieces, extra...);
   for (int i = 0; i < kSettleSteps && scene.Awake() > 0; ++i) scene.Step();
   state.counters["rocking"] = scene.Awake();
   scene.Rest();
@@ -213,22 +118,68 @@ void Sleeping(benchmark::State& state, const std::vector<Start>& starts, bool pi
   state.counters["allocs/step"] = static_cast<double>(allocations) / static_cast<double>(steps);
 }
 
+// The engine's benchmarks take the thread count as their argument.
+int Threads(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
 void BareBoxesMoving(benchmark::State& state) { Moving<BareWorld>(state, LooseBoxes(), false); }
-void EngineBoxesMoving(benchmark::State& state) { Moving<EngineScene>(state, LooseBoxes(), false); }
+void EngineBoxesMoving(benchmark::State& state) { Moving<EngineScene>(state, LooseBoxes(), false, Threads(state)); }
 void BareBoxesSleeping(benchmark::State& state) { Sleeping<BareWorld>(state, LooseBoxes(), false); }
-void EngineBoxesSleeping(benchmark::State& state) { Sleeping<EngineScene>(state, LooseBoxes(), false); }
+void EngineBoxesSleeping(benchmark::State& state) { Sleeping<EngineScene>(state, LooseBoxes(), false, Threads(state)); }
 void BareTowersCollapsing(benchmark::State& state) { Moving<BareWorld>(state, PushedTowers(), true); }
-void EngineTowersCollapsing(benchmark::State& state) { Moving<EngineScene>(state, PushedTowers(), true); }
+void EngineTowersCollapsing(benchmark::State& state) { Moving<EngineScene>(state, PushedTowers(), true, Threads(state)); }
 void BareTowersSleeping(benchmark::State& state) { Sleeping<BareWorld>(state, PushedTowers(), true); }
-void EngineTowersSleeping(benchmark::State& state) { Sleeping<EngineScene>(state, PushedTowers(), true); }
+void EngineTowersSleeping(benchmark::State& state) { Sleeping<EngineScene>(state, PushedTowers(), true, Threads(state)); }
 BENCHMARK(BareBoxesMoving)->Unit(benchmark::kMillisecond);
-BENCHMARK(EngineBoxesMoving)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineBoxesMoving)->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareBoxesSleeping);
-BENCHMARK(EngineBoxesSleeping);
+BENCHMARK(EngineBoxesSleeping)->ArgName("threads")->Arg(1)->Arg(8);
 BENCHMARK(BareTowersCollapsing)->Unit(benchmark::kMillisecond);
-BENCHMARK(EngineTowersCollapsing)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineTowersCollapsing)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareTowersSleeping);
-BENCHMARK(EngineTowersSleeping);
+BENCHMARK(EngineTowersSleeping)->ArgName("threads")->Arg(1)->Arg(8);
+
+// The bare world on the system's Bullet: its program run once for all the iterations of a
+// run, each of which takes the time the program measured. Timed as Moving and Sleeping time
+// the bare world here: the towers' first 100 steps, built afresh each time; one step at rest.
+void DebianWorld(benchmark::State& state, const char* scene) {
+#ifdef RUBBLE_DEBIAN_WORLD
+  const char* program = RUBBLE_DEBIAN_WORLD;
+#else
+  const char* program = "";
+#endif
+  if (!*program || !std::filesystem::exists(program)) {
+    state.SkipWithError("the bare world on the system's Bullet is not built (rubble_bench_debian_world)");
+    return;
+  }
+  const std::string command = std::string("'") + program + "' " + scene + " " + std::to_string(state.max_iterations);
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    state.SkipWithError("rubble_bench_debian_world could not be started");
+    return;
+  }
+  std::vector<double> times;
+  int rocking = 0;
+  char key[16];
+  double value;
+  while (std::fscanf(pipe, "%15s %lf", key, &value) == 2) {
+    if (std::string(key) == "seconds") times.push_back(value);
+    else if (std::string(key) == "rocking") rocking = static_cast<int>(value);
+  }
+  const int status = pclose(pipe);
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      times.size() != static_cast<std::size_t>(state.max_iterations)) {
+    state.SkipWithError(WIFEXITED(status) && WEXITSTATUS(status) == 1 ? "the scene did not stay at rest"
+                                                                        : "rubble_bench_debian_world failed");
+    return;
+  }
+  std::size_t next = 0;
+  for (auto _ : state) state.SetIterationTime(times[next++]);
+  if (std::string(scene) == "sleeping") state.counters["rocking"] = rocking;
+}
+void DebianTowersCollapsing(benchmark::State& state) { DebianWorld(state, "collapsing"); }
+void DebianTowersSleeping(benchmark::State& state) { DebianWorld(state, "sleeping"); }
+BENCHMARK(DebianTowersCollapsing)->Iterations(kDebianCollapses)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DebianTowersSleeping)->Iterations(kDebianRestingSteps)->UseManualTime();
 
 // 5,000 static boxes of 1 to 4 m scattered over a 200 m square up to 30 m high, and taps on
 // the scene: rays from a camera height down towards the ground at random.
@@ -295,13 +246,28 @@ void CountedFree(void* memory) { ::operator delete(memory); }
 
 void AddPhysicsTargets() {
   btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
-  AddTarget(RatioTarget("EngineBoxesMoving", "BareBoxesMoving", 1.2, "2,000 boxes dropped: step vs bare Bullet"));
-  AddTarget(RatioTarget("EngineBoxesSleeping", "BareBoxesSleeping", 1.2, "2,000 boxes at rest: step vs bare Bullet"));
-  AddTarget(RatioTarget("EngineTowersCollapsing", "BareTowersCollapsing", 1.2,
+  AddTarget(RatioTarget("EngineBoxesMoving/threads:1", "BareBoxesMoving", 1.2, "2,000 boxes dropped: step vs bare Bullet"));
+  AddTarget(RatioTarget("EngineBoxesSleeping/threads:1", "BareBoxesSleeping", 1.2, "2,000 boxes at rest: step vs bare Bullet"));
+  AddTarget(RatioTarget("EngineTowersCollapsing/threads:1", "BareTowersCollapsing", 1.2,
                         "1,600 tower pieces collapsing: step vs bare Bullet"));
-  AddTarget(RatioTarget("EngineTowersSleeping", "BareTowersSleeping", 1.2,
+  AddTarget(RatioTarget("EngineTowersSleeping/threads:1", "BareTowersSleeping", 1.2,
                         "1,600 tower pieces at rest: step vs bare Bullet"));
-  AddTarget(CounterTarget("EngineBoxesSleeping", "allocs/step", 0, "heap allocations per step at rest"));
+  AddTarget(CounterTarget("EngineBoxesSleeping/threads:1", "allocs/step", 0, "heap allocations per step at rest"));
+  // Against the system's Bullet on one thread, which the game would otherwise step on.
+  const std::string debianCollapsing =
+      "DebianTowersCollapsing/iterations:" + std::to_string(kDebianCollapses) + "/manual_time";
+  const std::string debianSleeping =
+      "DebianTowersSleeping/iterations:" + std::to_string(kDebianRestingSteps) + "/manual_time";
+  AddTarget(RatioTarget("EngineTowersCollapsing/threads:8", debianCollapsing, 0.5,
+                        "1,600 tower pieces collapsing, 8 threads: vs system Bullet"));
+  for (const char* threads : {"1", "8"})
+    AddTarget(RatioTarget(std::string("EngineTowersSleeping/threads:") + threads, debianSleeping, 0.6,
+                          std::string("1,600 tower pieces at rest, ") + threads + (threads[0] == '1' ? " thread" : " threads") +
+                              ": vs system Bullet"));
+  AddTarget(CounterTarget("EngineTowersCollapsing/threads:8", "allocs/step", 0,
+                          "heap allocations per step collapsing, 8 threads"));
+  AddTarget(CounterTarget("EngineTowersSleeping/threads:8", "allocs/step", 0,
+                          "heap allocations per step at rest, 8 threads"));
   AddTarget(TimeTarget("RaycastFiveThousandColliders", 20, "ray cast into 5,000 colliders"));
   AddTarget(TimeTarget("ActivateTownHulls", 30000, "2,000 bodies of their own hulls made at once"));
 }

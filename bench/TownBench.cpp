@@ -51,10 +51,10 @@ double Millis(double seconds) { return seconds * 1e3; }
 const char* TownOf(int map) { return map == 0 ? "Night Env" : "Day Env"; }
 
 // The gameplay scene of the real content with map `map` stored and the medium debris level,
-// through its first frames.
+// through its first frames, the physics on `threads` threads (0: the default).
 class GameplayTown {
 public:
-  explicit GameplayTown(int map) : engine_(Quiet(log_)), map_(map) {
+  explicit GameplayTown(int map, int threads = 0) : engine_(Settings(log_, threads)), map_(map) {
     engine_.Prefs().SetInt(game::prefs::kMyLevel, map);
     game::StoreDebrisLevel(engine_.Prefs(), game::DebrisLevel::Medium);
     loaded_ = engine_.Scenes().LoadBuildList() && engine_.Scenes().LoadNow("Gameplay");
@@ -85,6 +85,12 @@ public:
   Engine& GetEngine() { return engine_; }
 
 private:
+  static EngineSettings Settings(QuietLog& log, int threads) {
+    EngineSettings settings = Quiet(log);
+    settings.physicsThreads = threads;
+    return settings;
+  }
+
   QuietLog log_;
   Engine engine_;
   int map_;
@@ -215,8 +221,9 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The whole town broken
 
-// The blast set off over a town, then headless frames of 1/60 s, each timed, until every piece
-// sleeps and, with `retire`, until the pieces have been taken away, and a further two seconds.
+// The blast set off over a town with the physics on a number of threads, then headless frames
+// of 1/60 s, each timed, until every piece sleeps and, with `retire`, until the pieces have
+// been taken away, and a further two seconds.
 // Without `retire` the pieces are kept (their SettledDebris never retires them), so that the
 // settled figure is the rubble lying at rest.
 //
@@ -229,8 +236,9 @@ private:
 void BrokenTown(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));
   const bool retire = state.range(1) != 0;
+  const int threads = static_cast<int>(state.range(2));
   for (auto _ : state) {
-    GameplayTown town(map);
+    GameplayTown town(map, threads);
     if (const std::string problem = town.Problem(); !problem.empty()) {
       state.SkipWithError(problem.c_str());
       return;
@@ -320,11 +328,13 @@ void BrokenTown(benchmark::State& state) {
   }
 }
 BENCHMARK(BrokenTown)
-    ->ArgNames({"map", "retire"})
-    ->Args({3, 0})
-    ->Args({3, 1})
-    ->Args({0, 0})
-    ->Args({0, 1})
+    ->ArgNames({"map", "retire", "threads"})
+    ->Args({3, 0, 8})
+    ->Args({3, 0, 1})
+    ->Args({3, 1, 8})
+    ->Args({0, 0, 8})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 8})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -423,13 +433,16 @@ BENCHMARK(GameplayPeakMemory)->ArgName("map")->Arg(3)->Arg(0)->Iterations(1)->Us
 void AddTownTargets() {
   for (const auto& [map, town] : {std::pair{3, "day"}, std::pair{0, "night"}}) {
     const std::string m = std::to_string(map), name = std::string(town) + " town";
-    const std::string kept = "BrokenTown/map:" + m + "/retire:0/iterations:1/manual_time";
-    const std::string retired = "BrokenTown/map:" + m + "/retire:1/iterations:1/manual_time";
-    AddTarget(CounterTarget(kept, "median ms", 12, name + " broken whole: median frame of 2 s (ms)"));
+    const std::string kept = "BrokenTown/map:" + m + "/retire:0/threads:8/iterations:1/manual_time";
+    const std::string keptOne = "BrokenTown/map:" + m + "/retire:0/threads:1/iterations:1/manual_time";
+    const std::string retired = "BrokenTown/map:" + m + "/retire:1/threads:8/iterations:1/manual_time";
+    AddTarget(CounterTarget(kept, "median ms", 8, name + " broken whole, 8 threads: median frame of 2 s (ms)"));
+    AddTarget(CounterTarget(keptOne, "median ms", 12, name + " broken whole, 1 thread: median frame of 2 s (ms)"));
     AddTarget(CounterTarget(kept, "worst ms", 40, name + " broken whole: worst frame (ms)"));
     AddTarget(CounterTarget(kept, "settled ms", 1, name + " broken whole, at rest: frame (ms)"));
     AddTarget(CounterTarget(retired, "settled ms", 1, name + " broken whole, taken away: frame (ms)"));
-    AddTarget(CounterTarget(kept, "physics x", 1.1, name + " broken whole: step vs bare Bullet (x)"));
+    // The bare world steps on one thread, so the engine's step is compared on one too.
+    AddTarget(CounterTarget(keptOne, "physics x", 1.1, name + " broken whole: step vs bare Bullet (x)"));
     for (const char* broken : {"0", "1"})
       AddTarget(CounterTarget("TownDrawCalls/map:" + m + "/broken:" + broken, "drawCalls", 39,
                               name + (broken[0] == '1' ? " broken" : " intact") + ": draw calls"));
