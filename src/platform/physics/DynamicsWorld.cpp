@@ -43,6 +43,12 @@ constexpr int kPredictGrain = 50;
 
 }  // namespace
 
+int DynamicsWorld::AwakeBodies() const {
+  int awake = 0;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) awake += m_nonStaticRigidBodies[i]->isActive() ? 1 : 0;
+  return awake;
+}
+
 void DynamicsWorld::updateActivationState(btScalar timeStep) {
   // As Bullet does it, but for the time each body must rest before it wants to sleep.
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

@@ -13,6 +13,9 @@ class DynamicsWorld final : public btDiscreteDynamicsWorldMt {
 public:
   using btDiscreteDynamicsWorldMt::btDiscreteDynamicsWorldMt;
 
+  /// How many of the bodies that move (dynamic or kinematic) are awake.
+  int AwakeBodies() const;
+
 protected:
   /// Bullet's own pass over the bodies after a step, with each body's time at rest.
   void updateActivationState(btScalar timeStep) override;

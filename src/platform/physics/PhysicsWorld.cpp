@@ -32,6 +32,12 @@ namespace {
 constexpr float kTouchDistance = 0.0f;
 // How far beyond an object's box resting bodies are woken when it moves or leaves.
 constexpr float kWakeMargin = 0.05f;
+// The awake bodies from which a step is shared out over the threads: below it, waking the
+// threads for a few bodies costs more than it saves.
+constexpr int kThreadedFrom = 128;
+// The manifolds and pair tests Bullet keeps in its pools before it takes them from the heap: a
+// whole town collapsing (2,000 pieces in piles) stays within them.
+constexpr int kContactPool = 16384;
 
 template <class T>
 T* Resolve(Handle handle) {
@@ -73,6 +79,13 @@ std::unique_ptr<btCollisionObject> MakeObject(Collider& collider, btCollisionSha
   return object;
 }
 
+std::unique_ptr<btDefaultCollisionConfiguration> MakeConfiguration() {
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+  return std::make_unique<btDefaultCollisionConfiguration>(pools);
+}
+
 // The dispatcher that tests the pairs on the physics threads. Bullet's threaded classes ask for
 // the scheduler as they are made, so there must be one by then.
 std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration& configuration) {
@@ -83,7 +96,7 @@ std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration& 
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(MakeConfiguration()),
       dispatcher_(MakeDispatcher(*configuration_)),
       pairFilter_(std::make_unique<PairFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
@@ -136,11 +149,17 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 void PhysicsWorld::FixedStep(float stepSeconds) {
   Sync();
   ++step_;
-  // The scheduler is the process's: another world may have stepped on another count.
-  PhysicsThreads::Use(threads_);
-  const auto started = std::chrono::steady_clock::now();
-  dynamics_->stepSimulation(stepSeconds, 1, stepSeconds);
-  simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const int awake = static_cast<DynamicsWorld&>(*dynamics_).AwakeBodies();
+  // With every body asleep and nothing brought in or moved by the bridge, Bullet's step would
+  // change nothing: the rubble of a settled town costs nothing.
+  if (awake > 0 || changed_) {
+    // A few bodies awake are quicker stepped on one thread than shared out. The scheduler is the
+    // process's: another world may have stepped on another count.
+    PhysicsThreads::Use(awake >= kThreadedFrom ? threads_ : 1);
+    const auto started = std::chrono::steady_clock::now();
+    dynamics_->stepSimulation(stepSeconds, 1, stepSeconds);
+    simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
   const bool quiet = Quiet();
   NoteSleepers();
   if (quiet) return;

@@ -13,6 +13,7 @@ struct Outcome {
   std::vector<std::vector<bool>> asleep;
   std::vector<std::string> hits;
   std::vector<float> distances;
+  int threadsUsed = 0;  // in the first step, all the boxes falling
 };
 
 // A scene of its own engine, stepping on `threads`: boxes rained down on the ground through a
@@ -47,7 +48,10 @@ public:
     Journal().clear();
     Outcome outcome;
     for (const int steps : {40, 60, 200}) {
-      for (int i = 0; i < steps; ++i) engine_.RunFrame(0.02);
+      for (int i = 0; i < steps; ++i) {
+        engine_.RunFrame(0.02);
+        if (outcome.threadsUsed == 0) outcome.threadsUsed = PhysicsThreads::Count();
+      }
       std::vector<bool>& asleep = outcome.asleep.emplace_back();
       for (const RigidBody* body : bodies_) asleep.push_back(body->IsSleeping());
     }
@@ -89,6 +93,7 @@ TEST(PhysicsThreadsTest, OneAndSeveralThreadsHearTheSameContactsSleepAlikeAndCas
   RainedBoxes one(1);
   const Outcome alone = one.Run();
   ASSERT_EQ(one.Threads(), 1);
+  EXPECT_EQ(alone.threadsUsed, 1);
   // Every box passed through the slab and landed; the stacks' boxes on each other too.
   EXPECT_THAT(alone.contacts, testing::Contains("Box 0.2.CollisionEnter(Box 0.1)"));
   EXPECT_THAT(alone.contacts, testing::Contains("Box 3.0.TriggerExit(Zone)"));
@@ -101,6 +106,7 @@ TEST(PhysicsThreadsTest, OneAndSeveralThreadsHearTheSameContactsSleepAlikeAndCas
     const Outcome shared = several.Run();
     if (PhysicsThreads::MaxCount() > 1) {
       EXPECT_GT(several.Threads(), 1);
+      EXPECT_EQ(shared.threadsUsed, several.Threads()) << "the first step, all of them falling, is shared out";
     }
     EXPECT_EQ(shared.contacts, alone.contacts);
     EXPECT_EQ(shared.asleep, alone.asleep);
@@ -143,9 +149,6 @@ TEST(PhysicsThreadsTest, TheCountComesFromTheSettingsOrTheSettingsFileElseTheDef
     Engine engine(settings);
     EXPECT_EQ(engine.Physics().ThreadCount(), c.expected);
     EXPECT_EQ(sink.Contains("physicsThreads", LogLevel::Warning), c.warned);
-    // A step on that count works whatever the count of the world stepped before it.
-    engine.RunFrame(0.02);
-    EXPECT_EQ(PhysicsThreads::Count(), c.expected);
   }
 }
 
