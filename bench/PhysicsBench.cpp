@@ -87,36 +87,21 @@ private:
   std::vector<RigidBody*> bodies_;
 };
 
-// The first two seconds after the start, built afresh for each iteration.
+// The first two seconds after the start, built afresh for each iteration. With `again`, the
+// world goes through them once first and the bodies are put back where they started: Bullet's
+// pools and arrays have grown to the scene, as a game's world has after its first collapse.
 template <class Scene, class... Extra>
-void Moving(benchmark::State& state, const std::vector<Start>& starts, bool pieces, Extra... extra) {
+void Moving(benchmark::State& state, const std::vector<Start>& starts, bool pieces, bool again, Extra... extra) {
   long long steps = 0, allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto scene = std::make_unique<Scene>(starts, pieces, extra...);
-    state.ResumeTiming();
-    for (int i = 0; i < kMovingSteps; ++i) {
-      const long long before = AllocationCount();
-      scene->Step();
-      allocations += AllocationCount() - before;
+    if constexpr (requires { scene->Restart(starts); }) {
+      if (again) {
+        for (int i = 0; i < kMovingSteps; ++i) scene->Step();
+        scene->Restart(starts);
+      }
     }
-    state.PauseTiming();
-    steps += kMovingSteps;
-    scene.reset();
-    state.ResumeTiming();
-  }
-  state.counters["allocs/step"] = static_cast<double>(allocations) / static_cast<double>(steps);
-}
-
-// The same two seconds again in a world that has been through them once: Bullet's pools and
-// arrays have grown to the scene, as a game's world has after its first collapse.
-void CollapsingAgain(benchmark::State& state, const std::vector<Start>& starts, int threads) {
-  long long steps = 0, allocations = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto scene = std::make_unique<EngineScene>(starts, true, threads);
-    for (int i = 0; i < kMovingSteps; ++i) scene->Step();
-    scene->Restart(starts);
     state.ResumeTiming();
     for (int i = 0; i < kMovingSteps; ++i) {
       const long long before = AllocationCount();
@@ -154,13 +139,15 @@ void Sleeping(benchmark::State& state, const std::vector<Start>& starts, bool pi
 // The engine's benchmarks take the thread count as their argument.
 int Threads(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
-void BareBoxesMoving(benchmark::State& state) { Moving<BareWorld>(state, LooseBoxes(), false); }
-void EngineBoxesMoving(benchmark::State& state) { Moving<EngineScene>(state, LooseBoxes(), false, Threads(state)); }
+void BareBoxesMoving(benchmark::State& state) { Moving<BareWorld>(state, LooseBoxes(), false, false); }
+void EngineBoxesMoving(benchmark::State& state) { Moving<EngineScene>(state, LooseBoxes(), false, false, Threads(state)); }
 void BareBoxesSleeping(benchmark::State& state) { Sleeping<BareWorld>(state, LooseBoxes(), false); }
 void EngineBoxesSleeping(benchmark::State& state) { Sleeping<EngineScene>(state, LooseBoxes(), false, Threads(state)); }
-void BareTowersCollapsing(benchmark::State& state) { Moving<BareWorld>(state, PushedTowers(), true); }
-void EngineTowersCollapsing(benchmark::State& state) { Moving<EngineScene>(state, PushedTowers(), true, Threads(state)); }
-void EngineTowersCollapsingAgain(benchmark::State& state) { CollapsingAgain(state, PushedTowers(), Threads(state)); }
+void BareTowersCollapsing(benchmark::State& state) { Moving<BareWorld>(state, PushedTowers(), true, false); }
+void EngineTowersCollapsing(benchmark::State& state) { Moving<EngineScene>(state, PushedTowers(), true, false, Threads(state)); }
+void EngineTowersCollapsingAgain(benchmark::State& state) {
+  Moving<EngineScene>(state, PushedTowers(), true, true, Threads(state));
+}
 void BareTowersSleeping(benchmark::State& state) { Sleeping<BareWorld>(state, PushedTowers(), true); }
 void EngineTowersSleeping(benchmark::State& state) { Sleeping<EngineScene>(state, PushedTowers(), true, Threads(state)); }
 BENCHMARK(BareBoxesMoving)->Unit(benchmark::kMillisecond);
