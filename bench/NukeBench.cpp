@@ -173,8 +173,9 @@ BENCHMARK(NukeOverTown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillis
 
 void AddNukeTargets() {
   const std::string name = "NukeOverTown/iterations:1/manual_time";
-  AddTarget(CounterTarget(name, "median ms", 12, "the nuke over the day town, landing to settled rubble: median frame (ms)"));
-  AddTarget(CounterTarget(name, "worst ms", 40, "the nuke over the day town, landing to settled rubble: worst frame (ms)"));
+  const std::string what = "the nuke over the day town, landing to settled rubble: ";
+  AddTarget(CounterTarget(name, "median ms", 12, what + "median frame (ms)"));
+  AddTarget(CounterTarget(name, "worst ms", 40, what + "worst frame (ms)"));
 }
 
 }  // namespace rubble::bench

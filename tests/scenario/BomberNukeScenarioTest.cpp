@@ -106,7 +106,8 @@ std::vector<Structure> StructuresOf(const json& dump, const std::string& town) {
 }
 
 int BrokenIn(const std::vector<Structure>& structures) {
-  return static_cast<int>(std::count_if(structures.begin(), structures.end(), [](const Structure& s) { return s.broken; }));
+  return static_cast<int>(
+      std::count_if(structures.begin(), structures.end(), [](const Structure& s) { return s.broken; }));
 }
 
 // The objects of a dump at its root named `name`, the clones of a template.
@@ -215,8 +216,9 @@ TEST(BomberNukeScenarioTest, TheBomberAndTheNukeStrikeBothTownsAndLeaveNothingBe
     {
       const std::vector<Structure> structures = StructuresOf(dumps.Next(), town.town);
       ASSERT_GT(structures.size(), 40u);
-      const auto farthest = std::max_element(structures.begin(), structures.end(),
-                                              [](const Structure& a, const Structure& b) { return a.distance < b.distance; });
+      const auto farthest =
+          std::max_element(structures.begin(), structures.end(),
+                           [](const Structure& a, const Structure& b) { return a.distance < b.distance; });
       EXPECT_GT(farthest->distance, 60);
       EXPECT_EQ(BrokenIn(structures), static_cast<int>(structures.size()));
     }
