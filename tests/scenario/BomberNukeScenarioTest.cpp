@@ -32,6 +32,8 @@ const fs::path kScenarioDir = fs::path(__FILE__).parent_path();
 constexpr float kHeartX = 0, kHeartZ = 30;
 // Farther than this from the heart, a structure lies out of the first blast's reach.
 constexpr float kEdge = 45;
+// The bomber's height.
+constexpr float kFlight = 32;
 
 struct Point {
   float x, y, z;
@@ -153,7 +155,7 @@ TEST(BomberNukeScenarioTest, TheBomberAndTheNukeStrikeBothTownsAndLeaveNothingBe
         for (const json* bomb : ClonesIn(dumps.Next(), "Attack7 Bomb")) {
           const json& at = (*bomb)["position"];
           EXPECT_NEAR(Get(at, 0), hit.x, 0.05f);
-          EXPECT_LT(Get(at, 1), 32) << "falling";
+          EXPECT_LT(Get(at, 1), kFlight) << "falling";
           const float z = Get(at, 2);
           if (std::none_of(stick.begin(), stick.end(), [z](float seen) { return std::abs(seen - z) < 0.01f; }))
             stick.push_back(z);
@@ -227,8 +229,9 @@ TEST(BomberNukeScenarioTest, TheBomberAndTheNukeStrikeBothTownsAndLeaveNothingBe
 
     // 40 s after it came the nuke is gone, and everything else of both attacks with it.
     const json& end = dumps.Next();
-    for (const char* clone : {"Attack5 Bomb", "Attack5 Blast", "Attack5 Nuke", "Attack1 Explosion", "Building Explosion",
-                              "Attack7 Bomber", "Attack7 Marker", "Attack7 Bomb", "Attack7 Blast"})
+    for (const char* clone : {"Attack5 Bomb", "Attack5 Blast", "Attack5 Nuke", "Attack1 Explosion",
+                              "Building Explosion", "Attack7 Bomber", "Attack7 Marker", "Attack7 Bomb",
+                              "Attack7 Blast"})
       EXPECT_EQ(CountAt(end, clone), 0) << clone;
     for (const char* effect : {"Nuke Flash", "Nuke Cloud", "Upper Collider", "Town Fire"})
       EXPECT_FALSE(Shown(end, effect)) << effect;
