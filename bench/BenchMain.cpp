@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   rubble::bench::AddToolTargets();
   rubble::bench::AddTownTargets();
   rubble::bench::AddArsenalTargets();
+  rubble::bench::AddNukeTargets();
   rubble::bench::AddPanelTargets();
   rubble::bench::AddGravityFieldTargets();
   return rubble::bench::RunAndCheck(argc, argv);

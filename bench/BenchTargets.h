@@ -66,6 +66,8 @@ void AddToolTargets();
 void AddTownTargets();
 /// The figures of the attacks fired in the gameplay scene (bench/ArsenalBench.cpp).
 void AddArsenalTargets();
+/// The figures of the nuke over a whole town (bench/NukeBench.cpp).
+void AddNukeTargets();
 /// The figures of the attack panels closed (bench/PanelsBench.cpp).
 void AddPanelTargets();
 /// The figures of the gravity fields' pieces (bench/GravityFieldBench.cpp).

@@ -28,6 +28,7 @@
 #include "platform/assets/MeshLibrary.h"
 #include "platform/core/OpArg.h"
 #include "platform/core/Operations.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PointHull.h"
@@ -70,13 +71,18 @@ public:
     return log_.firstError;
   }
 
-  // The massive attack's blast, as its bomb sets it off: the huge "break" trigger above the
-  // town switched on, which every structure meets in the next step.
+  // The whole town broken at once: a "break" trigger over all of it, put in play, which every
+  // structure meets in the next step. (The massive attack breaks it too, but wave by wave.)
   bool SetOffBlast() {
-    SceneObject* holder = engine_.GetWorld().FindPath("Game Manager");
-    Component* manager = holder ? FindComponentByType(*holder, "GameManager") : nullptr;
-    const OperationInfo* blast = manager ? manager->Type().FindOperation("Category1MassiveAttack5") : nullptr;
-    return blast && InvokeOperation(*manager, *blast, OpArg());
+    SceneObject& breaker = engine_.GetWorld().CreateObject("Town Breaker");
+    breaker.SetTag("break");
+    breaker.transform.SetPosition({0, 20, 30});
+    breaker.AddComponent<RigidBody>().SetKinematic(true);
+    BoxCollider& volume = breaker.AddComponent<BoxCollider>();
+    volume.SetSize({320, 60, 320});
+    volume.SetTrigger(true);
+    volume.SetIgnoredLayers({8});
+    return true;
   }
 
   // The pieces of the broken structures in play: every SettledDebris of the town.
@@ -246,7 +252,7 @@ void BrokenTown(benchmark::State& state) {
     Engine& engine = town.GetEngine();
     PhysicsWorld& physics = engine.Physics();
     if (!town.SetOffBlast()) {
-      state.SkipWithError("the gameplay scene has no working GameManager.Category1MassiveAttack5");
+      state.SkipWithError("the town breaker could not be put in play");
       return;
     }
 
@@ -357,7 +363,7 @@ void TownDrawCalls(benchmark::State& state) {
   Engine& engine = town.GetEngine();
   if (broken) {
     if (!town.SetOffBlast()) {
-      state.SkipWithError("the gameplay scene has no working GameManager.Category1MassiveAttack5");
+      state.SkipWithError("the town breaker could not be put in play");
       return;
     }
   }

@@ -105,7 +105,8 @@ TEST(AttacksScenarioTest, EveryPlainAttackFiredAtTheDayTownLaunchesWhereItShould
   const json& after = dumps.Next();
   for (const char* clone : {"Attack1 Rocket", "Attack1 Explosion", "Attack2 Bomb", "Attack3 Bomb", "Attack4 Rocket",
                             "Attack4 Burst", "Attack6 Plane", "Bullet", "Attack7 Bomber", "Attack7 Marker",
-                            "Attack11 Blast", "Attack12 Rocket", "Attack15 Magnet", "Attack16 Tentacles"})
+                            "Attack7 Bomb", "Attack7 Blast", "Attack11 Blast", "Attack12 Rocket", "Attack15 Magnet",
+                            "Attack16 Tentacles"})
     EXPECT_EQ(CountAt(after, clone), 0) << clone;
   for (const char* effect : {"Thunder Storm", "Nuke Flash", "Nuke Cloud", "Upper Collider", "Town Fire",
                              "Canvas/Gameplay UI/Notification", "Canvas/Gameplay UI/Attack Bars/Attack 16 Bar"})
