@@ -1,5 +1,9 @@
 #include "platform/physics/DynamicsWorld.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/PairFilter.h"
@@ -38,6 +42,23 @@ struct PredictMotion final : btIParallelForBody {
   }
 };
 
+// The order manifolds are solved in: by their two objects, then (the children of compounds
+// share a pair of objects) by the parts and children their first contact lies on.
+bool SolvedBefore(const btPersistentManifold* x, const btPersistentManifold* y) {
+  const auto ids = [](const btPersistentManifold* m) {
+    const int a = m->getBody0()->getBroadphaseHandle()->m_uniqueId;
+    const int b = m->getBody1()->getBroadphaseHandle()->m_uniqueId;
+    return std::pair(std::min(a, b), std::max(a, b));
+  };
+  if (ids(x) != ids(y)) return ids(x) < ids(y);
+  const auto parts = [](const btPersistentManifold* m) {
+    if (m->getNumContacts() == 0) return std::tuple(0, -1, -1, -1, -1);
+    const btManifoldPoint& p = m->getContactPoint(0);
+    return std::tuple(m->getNumContacts(), p.m_partId0, p.m_index0, p.m_partId1, p.m_index1);
+  };
+  return parts(x) < parts(y);
+}
+
 // Bodies per task: Bullet's own figure for this pass.
 constexpr int kPredictGrain = 50;
 
@@ -47,6 +68,17 @@ int DynamicsWorld::AwakeBodies() const {
   int awake = 0;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) awake += m_nonStaticRigidBodies[i]->isActive() ? 1 : 0;
   return awake;
+}
+
+void DynamicsWorld::performDiscreteCollisionDetection() {
+  btDiscreteDynamicsWorldMt::performDiscreteCollisionDetection();
+  btDispatcher& dispatcher = *getDispatcher();
+  const int count = dispatcher.getNumManifolds();
+  if (count < 2) return;
+  btPersistentManifold** manifolds = dispatcher.getInternalManifoldPointer();
+  std::sort(manifolds, manifolds + count, SolvedBefore);
+  // The dispatcher finds a manifold it lets go of by its place in the list.
+  for (int i = 0; i < count; ++i) manifolds[i]->m_index1a = i;
 }
 
 void DynamicsWorld::updateActivationState(btScalar timeStep) {

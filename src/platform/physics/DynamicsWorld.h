@@ -16,6 +16,12 @@ public:
   /// How many of the bodies that move (dynamic or kinematic) are awake.
   int AwakeBodies() const;
 
+  /// Bullet's collision detection, then the step's manifolds put in a fixed order (by the
+  /// numbers of their two objects' broadphase boxes): the threads hand them over in no set
+  /// order, and the solver, which goes through them in order, would come to other results from
+  /// run to run and from one thread count to another.
+  void performDiscreteCollisionDetection() override;
+
 protected:
   /// Bullet's own pass over the bodies after a step, with each body's time at rest.
   void updateActivationState(btScalar timeStep) override;

@@ -159,6 +159,11 @@ void PhysicsWorld::FixedStep(float stepSeconds) {
     const auto started = std::chrono::steady_clock::now();
     dynamics_->stepSimulation(stepSeconds, 1, stepSeconds);
     simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  } else {
+    // The broadphase sorts what has stopped moving into its tree of fixed boxes a little each
+    // step; it goes on doing so, or what stood still while the world slept would stay among
+    // the moving boxes when the world wakes.
+    dynamics_->computeOverlappingPairs();
   }
   const bool quiet = Quiet();
   NoteSleepers();

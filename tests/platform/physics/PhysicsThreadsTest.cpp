@@ -14,6 +14,7 @@ struct Outcome {
   std::vector<std::string> hits;
   std::vector<float> distances;
   int threadsUsed = 0;  // in the first step, all the boxes falling
+  std::vector<glm::vec3> positions;  // of every box once they rest
 };
 
 // A scene of its own engine, stepping on `threads`: boxes rained down on the ground through a
@@ -56,6 +57,7 @@ public:
       for (const RigidBody* body : bodies_) asleep.push_back(body->IsSleeping());
     }
     outcome.contacts = Journal();
+    for (const RigidBody* body : bodies_) outcome.positions.push_back(body->Owner().transform.Position());
     for (int column = 0; column < kColumns; ++column) {
       RaycastHit hit;
       if (engine_.Physics().Raycast({Column(column) + glm::vec3(0, 20, 0), {0, -1, 0}}, hit)) {
@@ -89,7 +91,7 @@ private:
   std::vector<RigidBody*> bodies_;
 };
 
-TEST(PhysicsThreadsTest, OneAndSeveralThreadsHearTheSameContactsSleepAlikeAndCastTheSameRays) {
+TEST(PhysicsThreadsTest, OneAndSeveralThreadsHearTheSameContactsSleepAlikeCastTheSameRaysAndEndTheSame) {
   RainedBoxes one(1);
   const Outcome alone = one.Run();
   ASSERT_EQ(one.Threads(), 1);
@@ -111,6 +113,8 @@ TEST(PhysicsThreadsTest, OneAndSeveralThreadsHearTheSameContactsSleepAlikeAndCas
     EXPECT_EQ(shared.contacts, alone.contacts);
     EXPECT_EQ(shared.asleep, alone.asleep);
     EXPECT_EQ(shared.hits, alone.hits);
+    // The solver meets the manifolds in the same order on any count: the very same paths.
+    EXPECT_EQ(shared.positions, alone.positions);
     ASSERT_EQ(shared.distances.size(), alone.distances.size());
     for (std::size_t i = 0; i < alone.distances.size(); ++i) EXPECT_NEAR(shared.distances[i], alone.distances[i], 1e-3f);
   }
