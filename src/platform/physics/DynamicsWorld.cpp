@@ -76,6 +76,8 @@ void DynamicsWorld::performDiscreteCollisionDetection() {
   const int count = dispatcher.getNumManifolds();
   if (count < 2) return;
   btPersistentManifold** manifolds = dispatcher.getInternalManifoldPointer();
+  // Most steps bring few new manifolds and let go of few: the list is mostly in order already.
+  if (std::is_sorted(manifolds, manifolds + count, SolvedBefore)) return;
   std::sort(manifolds, manifolds + count, SolvedBefore);
   // The dispatcher finds a manifold it lets go of by its place in the list.
   for (int i = 0; i < count; ++i) manifolds[i]->m_index1a = i;
