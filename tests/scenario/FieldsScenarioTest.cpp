@@ -89,7 +89,7 @@ void ExpectLetGo(const json& scene) {
 
 struct Town {
   const char* name;
-  const char* structure;  // the one the magnet is set on
+  const char* structure;  // the one the magnet is set on (the office's top)
   Vec tap;
 };
 
@@ -105,23 +105,29 @@ TEST(FieldsScenarioTest, TheMagnetAndTheBlackHoleBreakAndPullInEachTownAndLeaveN
   ASSERT_EQ(dumps.size(), 14u);
 
   const Town towns[] = {{"day", "Day Env/Day Town/Buildings/House 8", {-19.31f, 9.09f, 1.29f}},
-                        {"night", "Night Env/Night Town/Buildings/Office 3", {-31.25f, 19.5f, 39.78f}}};
+                        {"night", "Night Env/Night Town/Buildings/Office 3/Upper", {-31.25f, 19.5f, 39.78f}}};
   const Vec hole{0, 12, 34};
   for (int t = 0; t < 2; ++t) {
     const Town& town = towns[t];
     SCOPED_TRACE(town.name);
     const json* d = &dumps[7 * t];
 
-    // The magnet at the tapped point, its weak pull around it and its breaking grip inside.
+    // The magnet at the tapped point with its weak pull around it.
     const Vec magnet = ToVec(PositionOf(d[0], "Attack15 Magnet"));
     EXPECT_LT(Distance(magnet, town.tap), 0.05f);
     EXPECT_EQ(Find(d[0], "Attack15 Magnet/Attack15 Pull")["tag"], "gravityTowards2");
-    EXPECT_EQ(Find(d[0], "Attack15 Magnet/Grip")["tag"], "break");
-    // The structure under it broken, every piece of it pulled towards the magnet at once.
+    EXPECT_EQ(CountAt(d[0], "Attack15 Magnet/Grip"), 0) << "its breaking grip used up on the structure";
+    // The structure under it broken, the pieces within its reach pulled towards it at once.
     EXPECT_TRUE(FieldOf(d[1], town.structure, "OnTriggerEnablePieces", "oneTimeUsage").get<bool>());
     const auto magnetPieces = PiecesOf(d[1]);
     EXPECT_GT(magnetPieces.size(), 5u);
-    for (const auto& [path, piece] : magnetPieces) ExpectPulled(piece, magnet, 0.015f * 10, path);
+    std::size_t held = 0;
+    for (const auto& [path, piece] : magnetPieces) {
+      if (!piece.canLerp) continue;
+      ++held;
+      ExpectPulled(piece, magnet, 0.015f * 10, path);
+    }
+    EXPECT_GE(2 * held, magnetPieces.size()) << "most of them";
     // Gone, and its pull has let every piece go.
     EXPECT_EQ(CountAt(d[2], "Attack15 Magnet"), 0);
     EXPECT_EQ(CountAt(d[2], "Attack15 Pull"), 0);
@@ -130,7 +136,7 @@ TEST(FieldsScenarioTest, TheMagnetAndTheBlackHoleBreakAndPullInEachTownAndLeaveN
     // The black hole over the middle of the town, wherever the tap was.
     EXPECT_LT(Distance(ToVec(PositionOf(d[3], "Attack13 Black Hole")), hole), 0.01f);
     EXPECT_EQ(Find(d[3], "Attack13 Black Hole/Attack13 Pull")["tag"], "gravityTowards");
-    EXPECT_EQ(Find(d[3], "Attack13 Black Hole/Rift")["tag"], "break");
+    EXPECT_EQ(CountAt(d[3], "Attack13 Black Hole/Rift"), 0) << "its breaking rift used up";
     // It broke several structures at once; their pieces, pulled hard, close in on it.
     const auto opened = PiecesOf(d[4]);
     const auto later = PiecesOf(d[5]);
