@@ -1,9 +1,9 @@
 // The gravity fields in the real gameplay scene: the real binary plays tests/scenario/fields.txt,
 // which sets attack 15's magnet on a structure of each town and opens attack 13's black hole over
 // it, and the answers are checked in order: each field where the launch puts it with its pull
-// volume and its breaking core, the structures it reached broken and their pieces gliding towards
-// it with their gravity off, the pull let go once the field has gone, and at the end nothing of
-// the fields or of the pieces left.
+// volume (its breaking core used up on what it broke), the structures it reached broken and their
+// pieces gliding towards it with their gravity off, the pull let go once the field has gone, the
+// tentacles lifting the pieces of a house, and at the end nothing of the attacks or the pieces left.
 
 #include <cmath>
 #include <filesystem>
@@ -91,6 +91,7 @@ struct Town {
   const char* name;
   const char* structure;  // the one the magnet is set on (the office's top)
   Vec tap;
+  int first, last;  // its dumps: the magnet's and the one long after
 };
 
 TEST(FieldsScenarioTest, TheMagnetAndTheBlackHoleBreakAndPullInEachTownAndLeaveNothingBehind) {
@@ -102,15 +103,15 @@ TEST(FieldsScenarioTest, TheMagnetAndTheBlackHoleBreakAndPullInEachTownAndLeaveN
   std::vector<json> dumps;
   for (const json& line : run.lines)
     if (line.contains("dump")) dumps.push_back(line["dump"]);
-  ASSERT_EQ(dumps.size(), 14u);
+  ASSERT_EQ(dumps.size(), 15u);
 
-  const Town towns[] = {{"day", "Day Env/Day Town/Buildings/House 8", {-19.31f, 9.09f, 1.29f}},
-                        {"night", "Night Env/Night Town/Buildings/Office 3/Upper", {-31.25f, 19.5f, 39.78f}}};
+  const Town towns[] = {{"day", "Day Env/Day Town/Buildings/House 8", {-19.31f, 9.09f, 1.29f}, 0, 7},
+                        {"night", "Night Env/Night Town/Buildings/Office 3/Upper", {-31.25f, 19.5f, 39.78f}, 8, 14}};
   const Vec hole{0, 12, 34};
   for (int t = 0; t < 2; ++t) {
     const Town& town = towns[t];
     SCOPED_TRACE(town.name);
-    const json* d = &dumps[7 * t];
+    const json* d = &dumps[town.first];
 
     // The magnet at the tapped point with its weak pull around it.
     const Vec magnet = ToVec(PositionOf(d[0], "Attack15 Magnet"));
@@ -161,9 +162,24 @@ TEST(FieldsScenarioTest, TheMagnetAndTheBlackHoleBreakAndPullInEachTownAndLeaveN
 
     // Long after: the hole and its pull are gone and the pieces have sunk away.
     for (const char* clone : {"Attack13 Black Hole", "Attack13 Pull", "Attack15 Magnet", "Attack15 Pull"})
-      EXPECT_EQ(CountAt(d[6], clone), 0) << clone;
-    EXPECT_EQ(PiecesOf(d[6]).size(), 0u);
+      EXPECT_EQ(CountAt(dumps[town.last], clone), 0) << clone;
+    EXPECT_EQ(CountAt(dumps[town.last], "Attack16 Tentacles"), 0);
+    EXPECT_EQ(PiecesOf(dumps[town.last]).size(), 0u);
   }
+
+  // By day the tentacles broke House 3 and lift most of its pieces, gravity off, towards the
+  // points high above where they started, the lift's 3.5 s running.
+  const auto lifted = PiecesOf(dumps[6]);
+  std::size_t rising = 0;
+  for (const auto& [path, piece] : lifted) {
+    if (!piece.canLerp) continue;
+    ++rising;
+    EXPECT_FALSE(piece.useGravity) << path;
+    EXPECT_GT(piece.destination.y, 990) << path;
+    EXPECT_NEAR(piece.speed, 0.015f, 1e-5f) << path;
+  }
+  EXPECT_GT(lifted.size(), 5u);
+  EXPECT_GE(2 * rising, lifted.size());
 }
 
 }  // namespace
