@@ -13,6 +13,7 @@
 #include "support/DumpQuery.h"
 #include "support/EngineFixture.h"
 #include "support/GameProcess.h"
+#include "support/RunDumps.h"
 #include "support/RunnerLines.h"
 
 namespace rubble::test {
@@ -30,28 +31,7 @@ void ExpectAt(const json& position, float x, float y, float z) {
   EXPECT_NEAR(position[2].get<float>(), z, 0.05f) << position;
 }
 
-// The dumps of a run, in order.
-class Dumps {
-public:
-  explicit Dumps(const GameRun& run) {
-    for (const json& line : run.lines)
-      if (line.is_object() && line.contains("dump")) dumps_.push_back(line["dump"]);
-  }
-  const json& Next() {
-    if (at_ < dumps_.size()) return dumps_[at_++];
-    ADD_FAILURE() << "no more dumps";
-    return kNull;
-  }
-  std::size_t Left() const { return dumps_.size() - at_; }
 
-private:
-  static inline const json kNull;
-  std::vector<json> dumps_;
-  std::size_t at_ = 0;
-};
-
-// The first object of a dump of one object: the object dumped.
-const json& Dumped(const json& dump) { return dump["objects"][0]; }
 
 TEST(AttacksScenarioTest, EveryPlainAttackFiredAtTheDayTownLaunchesWhereItShouldAndLeavesNothingBehind) {
   TempFolder folder;
@@ -59,7 +39,7 @@ TEST(AttacksScenarioTest, EveryPlainAttackFiredAtTheDayTownLaunchesWhereItShould
                                  folder.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ErrorsOf(run.lines), std::vector<std::string>{});
-  Dumps dumps(run);
+  RunDumps dumps(run);
 
   EXPECT_EQ(Dumped(dumps.Next())["tag"], "blank") << "open ground is the invisible plane";
 

@@ -18,6 +18,7 @@
 #include "support/DumpQuery.h"
 #include "support/EngineFixture.h"
 #include "support/GameProcess.h"
+#include "support/RunDumps.h"
 #include "support/RunnerLines.h"
 
 namespace rubble::test {
@@ -51,27 +52,7 @@ const TownCase kTowns[] = {
     {"night", "Night Env/Night Town", {16.83f, 12.6f, 46.14f}, {-16.704f, 7.45f, 1.1f}},
 };
 
-// The dumps of a run, in order.
-class Dumps {
-public:
-  explicit Dumps(const GameRun& run) {
-    for (const json& line : run.lines)
-      if (line.is_object() && line.contains("dump")) dumps_.push_back(line["dump"]);
-  }
-  const json& Next() {
-    if (at_ < dumps_.size()) return dumps_[at_++];
-    ADD_FAILURE() << "no more dumps";
-    return kNull;
-  }
-  std::size_t Left() const { return dumps_.size() - at_; }
 
-private:
-  static inline const json kNull = json::object({{"objects", json::array()}});
-  std::vector<json> dumps_;
-  std::size_t at_ = 0;
-};
-
-const json& Dumped(const json& dump) { return dump["objects"][0]; }
 
 float Get(const json& position, int axis) { return position[axis].get<float>(); }
 
@@ -131,7 +112,7 @@ TEST(BomberNukeScenarioTest, TheBomberAndTheNukeStrikeBothTownsAndLeaveNothingBe
                                  folder.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ErrorsOf(run.lines), std::vector<std::string>{});
-  Dumps dumps(run);
+  RunDumps dumps(run);
 
   for (const TownCase& town : kTowns) {
     SCOPED_TRACE(town.name);
