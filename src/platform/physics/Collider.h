@@ -40,7 +40,7 @@ struct ColliderShape {
 /// never meet when either ignores the other's layer, which spares the physics pairs that
 /// would come to nothing (debris in a volume that only cares what strikes it). A body is on
 /// the layers of its solid colliders and ignores what all of them ignore. Ray casts see every
-/// layer.
+/// layer but `kIgnoreRaycastLayer` unless asked otherwise.
 class Collider : public Component, private TransformListener {
   RUBBLE_COMPONENT(Collider)
 public:

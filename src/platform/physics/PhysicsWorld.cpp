@@ -195,7 +195,7 @@ void PhysicsWorld::Sync() {
   syncing_ = false;
 }
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layers) {
   Sync();
   const float length = glm::length(ray.direction);
   if (!(length > 0) || !(maxDistance > 0) || dynamics_->getNumCollisionObjects() == 0) return false;
@@ -221,7 +221,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
   if (enter > leave) return false;
 
   const btVector3 from = ToBullet(ray.origin), to = ToBullet(ray.origin + direction * leave);
-  RayHitCollector collector(from, to);
+  RayHitCollector collector(from, to, layers);
   dynamics_->rayTest(from, to, collector);
   if (!collector.hasHit()) return false;
   const btCollisionObject& object = *collector.m_collisionObject;

@@ -34,6 +34,12 @@ class Transform;
 /// What a ray cast hit: the point, the surface normal, the distance along the ray, the collider
 /// (its object's tag is the hit's tag), and the transform that stands for the hit: the rigid
 /// body's object when the collider belongs to one, else the collider's own object.
+/// The layer ray casts pass through unless told otherwise: volumes that fill the sky over the
+/// town (a field's pull, the UFO's boundaries) would otherwise catch every tap behind them.
+inline constexpr int32_t kIgnoreRaycastLayer = 2;
+/// The layers an ordinary ray cast sees: all but kIgnoreRaycastLayer.
+inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+
 struct RaycastHit {
   glm::vec3 point{0, 0, 0};
   glm::vec3 normal{0, 1, 0};
@@ -77,8 +83,10 @@ public:
   /// One step of the simulation, then the step's contact callbacks.
   void FixedStep(float stepSeconds) override;
 
-  /// The closest collider along a ray, triggers included; false when nothing is hit.
-  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity());
+  /// The closest collider along a ray, triggers included, on one of `layers` (bits, as Collider
+  /// layers; all but kIgnoreRaycastLayer by default); false when nothing is hit.
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+               uint32_t layers = kDefaultRaycastLayers);
 
   /// Pushes the dynamic bodies within `radius` of `centre` away from it (see above), only those
   /// on one of `layers` (bits, as Collider layers; every layer by default); how many it pushed.

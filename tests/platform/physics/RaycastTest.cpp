@@ -50,6 +50,26 @@ TEST_F(RaycastTest, FindsTheClosestColliderTriggersIncludedOverAnyLength) {
   EXPECT_FALSE(Cast({0, 0, 0}, {0, 0, 0}));
 }
 
+TEST_F(RaycastTest, PassesThroughTheIgnoredLayerUnlessAskedToSeeIt) {
+  SceneObject& wall = Box("Wall", {0, 0, 20});
+  SceneObject& field = Box("Field", {0, 0, 10}, Motion::Kinematic, true, {6, 6, 1});
+  SceneObject& crate = Box("Crate", {0, 0, 5}, Motion::Dynamic);
+  field.GetComponent<Collider>()->SetLayer(kIgnoreRaycastLayer);
+  crate.GetComponent<Collider>()->SetLayer(kIgnoreRaycastLayer);
+
+  auto hit = Cast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->transform, &wall.transform) << "a trigger and a body on the ignored layer are passed through";
+
+  RaycastHit seen;
+  ASSERT_TRUE(physics.Raycast({{0, 0, 0}, {0, 0, 1}}, seen, 100, 1u << kIgnoreRaycastLayer));
+  EXPECT_EQ(seen.transform, &crate.transform) << "asked for, the ignored layer is seen";
+  crate.SetActive(false);
+  ASSERT_TRUE(physics.Raycast({{0, 0, 0}, {0, 0, 1}}, seen, 100, ~0u));
+  EXPECT_EQ(seen.transform, &field.transform);
+  EXPECT_FALSE(physics.Raycast({{0, 0, 0}, {0, 0, 1}}, seen, 100, 1u << 5)) << "nothing on that layer";
+}
+
 TEST_F(RaycastTest, SeesWritesScaleAndShapeChangesBeforeTheNextStep) {
   SceneObject& crate = Box("Crate", {0, 0, 0});
   crate.transform.SetLocalScale({2, 3, 2});
