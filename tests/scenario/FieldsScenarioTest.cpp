@@ -3,7 +3,8 @@
 // it, and the answers are checked in order: each field where the launch puts it with its pull
 // volume (its breaking core used up on what it broke), the structures it reached broken and their
 // pieces gliding towards it with their gravity off, the pull let go once the field has gone, the
-// tentacles lifting the pieces of a house, and at the end nothing of the attacks or the pieces left.
+// tentacles and the storm lifting the pieces of a house, a tap going through a pull to the road
+// behind it, and at the end nothing of the attacks or the pieces left.
 
 #include <cmath>
 #include <filesystem>
@@ -103,10 +104,10 @@ TEST(FieldsScenarioTest, TheMagnetAndTheBlackHoleBreakAndPullInEachTownAndLeaveN
   std::vector<json> dumps;
   for (const json& line : run.lines)
     if (line.contains("dump")) dumps.push_back(line["dump"]);
-  ASSERT_EQ(dumps.size(), 15u);
+  ASSERT_EQ(dumps.size(), 18u);
 
-  const Town towns[] = {{"day", "Day Env/Day Town/Buildings/House 8", {-19.31f, 9.09f, 1.29f}, 0, 7},
-                        {"night", "Night Env/Night Town/Buildings/Office 3/Upper", {-31.25f, 19.5f, 39.78f}, 8, 14}};
+  const Town towns[] = {{"day", "Day Env/Day Town/Buildings/House 8", {-19.31f, 9.09f, 1.29f}, 0, 8},
+                        {"night", "Night Env/Night Town/Buildings/Office 3/Upper", {-31.25f, 19.5f, 39.78f}, 9, 17}};
   const Vec hole{0, 12, 34};
   for (int t = 0; t < 2; ++t) {
     const Town& town = towns[t];
@@ -169,7 +170,7 @@ TEST(FieldsScenarioTest, TheMagnetAndTheBlackHoleBreakAndPullInEachTownAndLeaveN
 
   // By day the tentacles broke House 3 and lift most of its pieces, gravity off, towards the
   // points high above where they started, the lift's 3.5 s running.
-  const auto lifted = PiecesOf(dumps[6]);
+  const auto lifted = PiecesOf(dumps[7]);
   std::size_t rising = 0;
   for (const auto& [path, piece] : lifted) {
     if (!piece.canLerp) continue;
@@ -180,6 +181,32 @@ TEST(FieldsScenarioTest, TheMagnetAndTheBlackHoleBreakAndPullInEachTownAndLeaveN
   }
   EXPECT_GT(lifted.size(), 5u);
   EXPECT_GE(2 * rising, lifted.size());
+
+  // The tap through the black hole's pull reached the road behind it.
+  const json blast = PositionOf(dumps[6], "Attack11 Blast");
+  EXPECT_LT(Distance(ToVec(blast), {-10, 0.06f, 20}), 0.05f) << blast;
+
+  // By night the storm's first strike broke Shop 3 and lifts its pieces the same way; once the
+  // strike has gone they fall again.
+  const std::string shop = "Night Env/Night Town/Buildings/Shop 3";
+  const auto struck = PiecesOf(dumps[15]);
+  std::size_t storm = 0;
+  for (const auto& [path, piece] : struck) {
+    if (!piece.canLerp) continue;
+    ++storm;
+    EXPECT_EQ(StructureOf(path), shop);
+    EXPECT_FALSE(piece.useGravity) << path;
+    EXPECT_GT(piece.destination.y, 990) << path;
+  }
+  EXPECT_GE(storm, 5u);
+  std::size_t fallen = 0;
+  for (const auto& [path, piece] : PiecesOf(dumps[16])) {
+    if (StructureOf(path) != shop) continue;
+    ++fallen;
+    EXPECT_FALSE(piece.canLerp) << path;
+    EXPECT_TRUE(piece.useGravity) << path;
+  }
+  EXPECT_GE(fallen, storm);
 }
 
 }  // namespace
