@@ -8,12 +8,14 @@
 #include "platform/core/GameClock.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 
 namespace rubble {
 
 RUBBLE_REGISTER(Joystick, type) {
   type.Field("handle", &Joystick::handle)
       .Field("radius", &Joystick::radius)
+      .Field("alphaControll", &Joystick::alphaControll)
       .Field("x", &Joystick::x_, FieldUse::Runtime)
       .Field("y", &Joystick::y_, FieldUse::Runtime)
       .Field("held", &Joystick::held_, FieldUse::Runtime);
@@ -21,6 +23,7 @@ RUBBLE_REGISTER(Joystick, type) {
 
 void Joystick::Awake() {
   if (const RectTransform* rest = handle.Get()) handleRest_ = rest->anchoredPosition;
+  ShowAlpha();
 }
 
 void Joystick::OnDisable() {
@@ -52,6 +55,7 @@ void Joystick::MoveTo(glm::vec2 pointer) {
   y_ = stick.y;
   held_ = true;
   PlaceHandle();
+  ShowAlpha();
   OnStickDragged();
 }
 
@@ -70,6 +74,7 @@ void Joystick::Recentre() {
   x_ = y_ = 0;
   held_ = false;
   PlaceHandle();
+  ShowAlpha();
 }
 
 void Joystick::PlaceHandle() {
@@ -83,6 +88,13 @@ void Joystick::PlaceHandle() {
     reach = rect && canvas ? rect->size.x * 0.5f / canvas->ScaleFactor() : 0;
   }
   knob->anchoredPosition = handleRest_ + glm::vec2(x_, y_) * reach;
+}
+
+void Joystick::ShowAlpha() const {
+  const float alpha = held_ ? alphaControll.pressedAlpha : alphaControll.idleAlpha;
+  if (Graphic* background = Owner().GetComponent<Graphic>().Get()) background->colour.w = alpha;
+  if (const RectTransform* knob = handle.Get())
+    if (Graphic* drawn = knob->Owner().GetComponent<Graphic>().Get()) drawn->colour.w = alpha;
 }
 
 void Joystick::TurnToward(Transform& object, float rate) const {

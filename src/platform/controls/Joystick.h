@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/controls/AlphaControll.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
@@ -17,7 +18,8 @@ namespace rubble {
 /// The stick's coordinates are each in [-1, 1]: the pointer's offset from the background's
 /// centre over the radius, y up on the screen being +y, or the unit direction toward the pointer
 /// once it is past the radius. The handle stands at the stick, `radius` times its coordinates
-/// from where it rests.
+/// from where it rests. The graphics of the background and the handle are drawn with the alpha
+/// of `alphaControll`: idle at rest, pressed while held.
 ///
 /// The game subclasses it (registering with Inherit<Joystick>()) and reacts in the hooks.
 class Joystick : public Behaviour, public DragTarget {
@@ -45,6 +47,8 @@ public:
   Ref<RectTransform> handle;
   /// How far the stick reaches, in canvas units; 0 is half the background's width.
   float radius = 0;
+  /// The alphas the stick is drawn with at rest and while held.
+  AlphaControll alphaControll;
 
 protected:
   /// The stick moved: the pointer went down on it or was dragged. Coordinates() is the new place.
@@ -58,6 +62,7 @@ private:
   void Release();
   void Recentre();
   void PlaceHandle();
+  void ShowAlpha() const;
 
   float x_ = 0;
   float y_ = 0;

@@ -14,13 +14,15 @@
 namespace rubble {
 namespace {
 
-Camera* First(const std::vector<Camera*>& cameras) {
+// The camera of the highest depth, the first in hierarchy order among those.
+Camera* Deepest(const std::vector<Camera*>& cameras) {
   if (cameras.size() <= 1) return cameras.empty() ? nullptr : cameras.front();
   Camera* first = cameras.front();
   std::vector<std::size_t> firstPlace = HierarchyPlace(first->Owner());
   for (Camera* camera : cameras) {
+    if (camera->depth < first->depth) continue;
     std::vector<std::size_t> place = HierarchyPlace(camera->Owner());
-    if (place < firstPlace) {
+    if (camera->depth > first->depth || place < firstPlace) {
       first = camera;
       firstPlace = std::move(place);
     }
@@ -31,7 +33,8 @@ Camera* First(const std::vector<Camera*>& cameras) {
 }  // namespace
 
 RUBBLE_REGISTER(Camera, type) {
-  type.Field("fieldOfView", &Camera::fieldOfView).Field("nearClip", &Camera::nearClip).Field("farClip", &Camera::farClip);
+  type.Field("fieldOfView", &Camera::fieldOfView).Field("nearClip", &Camera::nearClip).Field("farClip", &Camera::farClip)
+      .Field("depth", &Camera::depth);
 }
 
 Camera* Camera::Main(World& world) {
@@ -45,11 +48,11 @@ Camera* Camera::Main(World& world) {
       ++taggedCount;
     }
   if (taggedCount == 1) return onlyTagged;
-  if (taggedCount == 0) return First(live);
+  if (taggedCount == 0) return Deepest(live);
   std::vector<Camera*> tagged;
   for (Camera* camera : live)
     if (camera->Owner().CompareTag("MainCamera")) tagged.push_back(camera);
-  return First(tagged);
+  return Deepest(tagged);
 }
 
 void Camera::OnEnable() { Service<RenderScene>().Add(*this); }
@@ -81,12 +84,12 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   const Transform& view = OwnerTransform();
   const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
   const glm::vec3 offset = world - view.Position();
-  const float depth = glm::dot(offset, view.Forward());
+  const float ahead = glm::dot(offset, view.Forward());
   // A point in the camera's plane has no screen position; keep the numbers finite.
-  const float divisor = std::abs(depth) > 1e-6f ? depth : std::copysign(1e-6f, depth);
+  const float divisor = std::abs(ahead) > 1e-6f ? ahead : std::copysign(1e-6f, ahead);
   const float across = glm::dot(offset, view.Right()) / (divisor * tanHalf * (size.x / size.y));
   const float upward = glm::dot(offset, view.Up()) / (divisor * tanHalf);
-  return {(across + 1) * 0.5f * size.x, (1 - upward) * 0.5f * size.y, depth};
+  return {(across + 1) * 0.5f * size.x, (1 - upward) * 0.5f * size.y, ahead};
 }
 
 }  // namespace rubble

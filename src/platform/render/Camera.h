@@ -14,9 +14,10 @@ namespace rubble {
 class Camera final : public Component {
   RUBBLE_COMPONENT(Camera)
 public:
-  /// The main camera of `world`'s running scene: the first (in hierarchy order) camera that is
-  /// enabled on an active object tagged "MainCamera", else the first enabled camera on an active
-  /// object, else nullptr.
+  /// The main camera of `world`'s running scene, among the cameras enabled on active objects
+  /// tagged "MainCamera" (when there is none, among all enabled cameras on active objects): the
+  /// one of the highest depth, the first in hierarchy order of those; nullptr when there is none.
+  /// So a camera of a higher depth takes over while it is active and hands back when it goes.
   static Camera* Main(World& world);
 
   /// Screen width over height.
@@ -35,6 +36,8 @@ public:
   /// The distances of the near and far clipping planes, in world units.
   float nearClip = 0.3f;
   float farClip = 1000;
+  /// Which camera is the main one when several could be: the highest depth wins.
+  float depth = 0;
 
 private:
   glm::vec2 ScreenSize() const;

@@ -166,5 +166,57 @@ TEST_F(JoystickTest, TurnTowardBlendsTheRotationByRateTimesFrameTimeAndLeavesItW
   }
 }
 
+TEST_F(JoystickTest, TheStickIsDrawnWithItsIdleAlphaAtRestAndItsPressedAlphaWhileHeld) {
+  const Image& background = *stick->Owner().GetComponent<Image>();
+  const Image& knob = *handle->Owner().GetComponent<Image>();
+  const auto expectAlpha = [&](float alpha, const char* when) {
+    EXPECT_FLOAT_EQ(background.colour.w, alpha) << when;
+    EXPECT_FLOAT_EQ(knob.colour.w, alpha) << when;
+  };
+  EXPECT_EQ(stick->alphaControll, (AlphaControll{0.5f, 1.0f}));
+  expectAlpha(0.5f, "at rest from the start");
+  stick->alphaControll = {0.2f, 0.8f};
+  Press({225, 500});
+  expectAlpha(0.8f, "held");
+  Release();
+  expectAlpha(0.2f, "let go");
+  Press({225, 500});
+  stick->Owner().SetActive(false);
+  expectAlpha(0.2f, "hidden while held");
+  EXPECT_EQ(background.colour.x, 1) << "only the alpha changes";
+}
+
+TEST(AlphaControllTest, ContentGivesEitherAlphaAndRefusesAnythingElse) {
+  const struct {
+    const char* json;
+    AlphaControll loaded;
+    const char* error;  // a fragment of the refusal, "" when it loads
+  } cases[] = {
+      {R"({})", {0.5f, 1.0f}, ""},
+      {R"({"idleAlpha": 0.25})", {0.25f, 1.0f}, ""},
+      {R"({"idleAlpha": 0, "pressedAlpha": 0.75})", {0.0f, 0.75f}, ""},
+      {R"({"idle": 0.3})", {}, "unknown key \"idle\""},
+      {R"({"pressedAlpha": 1.5})", {}, "between 0 and 1"},
+      {R"({"idleAlpha": "half"})", {}, "expected a number"},
+      {R"(0.5)", {}, "expected {"},
+  };
+  const FieldCodec& codec = FieldTraits<AlphaControll>::Codec();
+  NullResolver refs;
+  for (const auto& each : cases) {
+    AlphaControll alpha{0.1f, 0.1f};
+    try {
+      codec.Load(&alpha, nlohmann::json::parse(each.json), refs);
+      EXPECT_STREQ(each.error, "") << each.json;
+      EXPECT_EQ(alpha, each.loaded) << each.json;
+      AlphaControll again;
+      codec.Load(&again, codec.Dump(&alpha), refs);
+      EXPECT_EQ(again, alpha) << each.json << ": dumped and loaded back";
+    } catch (const FieldError& error) {
+      EXPECT_NE(std::string(each.error), "") << each.json << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(each.error), std::string::npos) << error.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rubble::test

@@ -110,5 +110,26 @@ TEST_F(CameraTest, TheMainCameraIsTheFirstLiveOneTaggedMainCameraElseTheFirstLiv
   EXPECT_EQ(Camera::Main(world), nullptr);
 }
 
+TEST_F(CameraTest, AmongTheCandidatesTheHighestDepthIsMainAndHandsBackWhenItGoes) {
+  Camera& main = MakeCamera("Main");
+  main.Owner().SetTag("MainCamera");
+  Camera& follow = MakeCamera("Follow");
+  follow.Owner().SetTag("MainCamera");
+  follow.depth = 1;
+  Camera& deepUntagged = MakeCamera("Untagged");
+  deepUntagged.depth = 5;
+
+  EXPECT_EQ(Camera::Main(world), &follow) << "later in the hierarchy, but deeper";
+  follow.Owner().SetActive(false);
+  EXPECT_EQ(Camera::Main(world), &main) << "handed back";
+  follow.Owner().SetActive(true);
+  EXPECT_EQ(Camera::Main(world), &follow) << "taken over again";
+  main.depth = 1;
+  EXPECT_EQ(Camera::Main(world), &main) << "a tie goes to the first in hierarchy order";
+  main.Owner().SetTag("Untagged");
+  follow.Owner().SetTag("Untagged");
+  EXPECT_EQ(Camera::Main(world), &deepUntagged) << "none tagged: the deepest of all";
+}
+
 }  // namespace
 }  // namespace rubble::test
