@@ -35,6 +35,10 @@ protected:
     EXPECT_TRUE(engine.Scenes().LoadBuildList()) << Errors();
     EXPECT_TRUE(engine.Scenes().LoadNow("Gameplay")) << Errors();
     Frames(2);
+    // As picking the day map does.
+    world.FindPath("Day Env")->SetActive(true);
+    world.FindPath("Night Env")->SetActive(false);
+    Frames(1);
   }
   EngineSettings Settings() {
     EngineSettings settings;  // the game's own content
