@@ -13,6 +13,7 @@
 #include "destruction/OnTriggerEnablePieces.h"
 #include "flow/GameManager.h"
 #include "platform/app/Engine.h"
+#include "platform/controls/CameraShake.h"
 #include "platform/controls/Joystick.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/World.h"
@@ -97,9 +98,10 @@ TEST_F(TurretContentTest, TheControlsTurretAndCameraWireUpAndTheBulletsBreakTheH
   Frames(2);
   ASSERT_EQ(Errors(), "") << "every scene reference of the templates is found";
 
-  Camera* follow = camera.GetComponent<Camera>().Get();
+  Camera* follow = camera.GetComponentInChildren<Camera>().Get();
   Camera* main = world.FindPath("Main Camera")->GetComponent<Camera>().Get();
   EXPECT_EQ(Camera::Main(world), follow) << "the follow camera takes over";
+  EXPECT_EQ(&CameraShake::FindActive(world)->Owner(), &follow->Owner()) << "with the shakes of the breaks";
   camera.SetActive(false);
   EXPECT_EQ(Camera::Main(world), main) << "and hands back";
   camera.SetActive(true);

@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 
 namespace rubble {
 
@@ -19,6 +20,9 @@ RUBBLE_REGISTER(CameraShake, type) {
 }
 
 CameraShake* CameraShake::FindActive(World& world) {
+  // The shake that shows is the one on the camera that renders.
+  if (const Camera* main = Camera::Main(world))
+    if (CameraShake* own = main->Owner().GetComponent<CameraShake>().Get(); own && own->IsActiveAndEnabled()) return own;
   for (const SceneObject* object : world.SceneObjectsInOrder()) {
     if (!object->IsActiveInHierarchy()) continue;
     for (const auto& component : object->Components())

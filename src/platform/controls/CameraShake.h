@@ -23,7 +23,9 @@ namespace rubble {
 class CameraShake final : public Component {
   RUBBLE_COMPONENT(CameraShake)
 public:
-  /// The first camera shake enabled on an active object of the running scene, in hierarchy order, or nullptr.
+  /// The camera shake enabled on the main camera's object (see Camera::Main); when it has none,
+  /// the first camera shake enabled on an active object of the running scene, in hierarchy
+  /// order; nullptr when there is none.
   static CameraShake* FindActive(World& world);
 
   /// Starts a shake of the full duration, or a running one over; ignored unless IsActiveAndEnabled().

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
 
 namespace rubble::test {
@@ -133,6 +134,22 @@ TEST_F(CameraShakeTest, FindActiveGivesTheFirstActiveEnabledShakeOfTheScene) {
   ASSERT_NE(start, nullptr);
   start->invoke(main, OpArg{});
   EXPECT_TRUE(main.IsShaking());
+}
+
+TEST_F(CameraShakeTest, FindActivePrefersTheShakeOfTheCameraThatRenders) {
+  CameraShake& first = Camera("First");
+  CameraShake& main = Camera("Main");
+  main.Owner().SetTag("MainCamera");
+  main.Owner().AddComponent<rubble::Camera>();
+  CameraShake& follow = Camera("Follow");
+  follow.Owner().SetTag("MainCamera");
+  follow.Owner().SetActive(false);
+  follow.Owner().AddComponent<rubble::Camera>().depth = 1;
+  EXPECT_EQ(CameraShake::FindActive(world), &main);
+  follow.Owner().SetActive(true);
+  EXPECT_EQ(CameraShake::FindActive(world), &follow) << "the deeper camera took over";
+  follow.SetEnabled(false);
+  EXPECT_EQ(CameraShake::FindActive(world), &first) << "the rendering camera has no live shake: the first one";
 }
 
 }  // namespace
