@@ -46,6 +46,7 @@ bool IsLocked(int rc) {
 // `useMessage`, since a later statement (a rollback) replaces it.
 std::string Describe(sqlite3* db, int rc, bool useMessage) {
   if (IsLocked(rc)) return "another program holds it locked";
+  if (rc == SQLITE_READONLY_DIRECTORY) return "its folder is read-only";
   std::string why = db != nullptr && useMessage ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   const int primary = rc & 0xff;
   if (db != nullptr && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL))

@@ -432,7 +432,7 @@ const Trouble kTroubles[] = {
      [](const Means& t, bool on) {
        SetMode(t.file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec, on);
      },
-     "",
+     "folder is read-only",
      true,
      false,
      true},
