@@ -448,7 +448,6 @@ class PrefsRecoveryTest : public PrefsTroubleTest, public ::testing::WithParamIn
 TEST_P(PrefsRecoveryTest, KeepsTheChangesInMemoryAndSavesThemWhenTheTroubleEnds) {
   const auto& [trouble, when, recovery] = GetParam();
   if (trouble.needsNonRoot && IsRoot()) GTEST_SKIP() << "root ignores file permissions";
-  if (trouble.onlyAtStart && when == When::MidSession) GTEST_SKIP() << "an open file does not feel it";
   Seed();
   const auto before = Fingerprint(file);
   const bool atStart = when == When::AtStart;
@@ -503,11 +502,18 @@ std::string TroubleName(const ::testing::TestParamInfo<TroubleParam>& info) {
   return std::string(trouble.name) + moments[static_cast<int>(when)] + recoveries[static_cast<int>(recovery)];
 }
 
-INSTANTIATE_TEST_SUITE_P(Troubles, PrefsRecoveryTest,
-                         ::testing::Combine(::testing::ValuesIn(kTroubles),
-                                            ::testing::Values(When::AtStart, When::MidSession),
-                                            ::testing::Values(Recovery::NextChange, Recovery::Timer, Recovery::Quit)),
-                         TroubleName);
+// Every trouble at each moment it can come, with each way it can end.
+std::vector<TroubleParam> TroubleParams() {
+  std::vector<TroubleParam> params;
+  for (const Trouble& trouble : kTroubles)
+    for (const When when : {When::AtStart, When::MidSession})
+      if (!trouble.onlyAtStart || when == When::AtStart)
+        for (const Recovery recovery : {Recovery::NextChange, Recovery::Timer, Recovery::Quit})
+          params.emplace_back(trouble, when, recovery);
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Troubles, PrefsRecoveryTest, ::testing::ValuesIn(TroubleParams()), TroubleName);
 
 class PrefsLossTest : public PrefsTroubleTest, public ::testing::WithParamInterface<Trouble> {};
 
