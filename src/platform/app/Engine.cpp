@@ -130,6 +130,8 @@ void Engine::RunFrame(double realSeconds) {
 
   world_.RunDestructions();
   scenes_.ProcessPendingLoad();
+  // Settings a failed write left unsaved are tried again every few seconds of real time.
+  prefs_.Tick(clock_.RealElapsedTime());
 }
 
 }  // namespace rubble

@@ -57,7 +57,8 @@ struct EngineSettings {
 /// 3. UI pointer events, then Start of what is new and Update of every behaviour;
 /// 4. timed routines whose wait has passed, then delayed calls by name;
 /// 5. render and audio;
-/// 6. pending destructions, then a pending scene load.
+/// 6. pending destructions, then a pending scene load, then another try at saving stored
+///    settings a failed write left unsaved.
 class Engine {
 public:
   explicit Engine(EngineSettings settings = {});

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -36,6 +37,23 @@ bool IsDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool IsLocked(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// What went wrong, in words for the log. `db` may be null; its message is only read when
+// `useMessage`, since a later statement (a rollback) replaces it.
+std::string Describe(sqlite3* db, int rc, bool useMessage) {
+  if (IsLocked(rc)) return "another program holds it locked";
+  if (rc == SQLITE_READONLY_DIRECTORY) return "its folder is read-only";
+  std::string why = db != nullptr && useMessage ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  const int primary = rc & 0xff;
+  if (db != nullptr && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL))
+    if (const int err = sqlite3_system_errno(db); err != 0) why += ": " + std::generic_category().message(err);
+  return why;
+}
+
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
   const unsigned char* text = sqlite3_column_text(stmt, column);
   if (text == nullptr) return {};
@@ -57,31 +75,35 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   return result;
 }
 
+// A retry after a failure waits only briefly for a lock: the frame is waiting too.
+constexpr std::chrono::milliseconds kRetryWait{100};
+constexpr std::chrono::milliseconds kNoWait{0};
+
 }  // namespace
 
-PrefsStore::PrefsStore(std::filesystem::path file, DebugLog& log) : file_(std::move(file)), log_(log) {
+PrefsStore::PrefsStore(std::filesystem::path file, DebugLog& log, PrefsTiming timing)
+    : file_(std::move(file)), log_(log), timing_(timing) {
   if (file_.empty()) return;
   try {
-    if (Open() && LoadAll()) {
-      // SQLite quietly opens a file it may not write as read-only; every later save would fail.
-      if (sqlite3_db_readonly(db_, "main") != 1) return;
-      problem_ = "the file is read-only";
-      problemIsDamage_ = true;
-    }
     std::error_code ec;
-    if (problemIsDamage_ && fs::is_regular_file(file_, ec)) {
-      MoveAsideAndReopen(problem_);
-    } else {
-      Close();
-      ReportOnce("Stored settings file " + Quoted(file_) + " cannot be used (" + problem_ +
-                 "); settings are kept in memory for this run");
+    const bool wasEmpty = fs::is_regular_file(file_, ec) && fs::file_size(file_, ec) == 0 && !ec;
+    if (OpenAndLoad(timing_.lockWait)) {
+      if (wasEmpty) log_.Warning("Stored settings file " + Quoted(file_) + " was empty; it is a fresh store now");
+      return;
     }
+    AfterFailedOpen();
   } catch (...) {
     Close();
   }
 }
 
-PrefsStore::~PrefsStore() { Close(); }
+PrefsStore::~PrefsStore() {
+  try {
+    SaveBeforeQuit();
+  } catch (...) {
+  }
+  Close();
+}
 
 int32_t PrefsStore::GetInt(std::string_view key) const {
   const auto found = values_.find(key);
@@ -94,25 +116,82 @@ void PrefsStore::SetInt(std::string_view key, int32_t value) {
       found->second = value;
     else
       values_.emplace(std::string(key), value);
-    if (db_ == nullptr) return;
-
-    const int rc = unsaved_ ? SaveAll() : WriteRow(key, value);
-    if (rc == SQLITE_OK) {
-      unsaved_ = false;
-      return;
-    }
-    if (IsDamage(rc)) {
-      MoveAsideAndReopen(std::string("saving failed: ") + sqlite3_errstr(rc));
-      return;
-    }
-    unsaved_ = true;
-    ReportOnce("Could not save settings to " + Quoted(file_) + " (" + sqlite3_errstr(rc) +
-               "); they are kept in memory and saved again with the next change");
+    if (file_.empty()) return;
+    if (!dirty_.contains(key)) dirty_.emplace(key);
+    lostReported_ = false;
+    Save(troubled_ ? std::min(kRetryWait, timing_.lockWait) : timing_.lockWait);
   } catch (...) {
   }
 }
 
-bool PrefsStore::Open() {
+void PrefsStore::Tick(double realSeconds) {
+  now_ = realSeconds;
+  if (file_.empty() || (db_ != nullptr && dirty_.empty())) return;
+  if (now_ - lastAttempt_ < timing_.retrySeconds) return;
+  try {
+    Save(kNoWait);
+  } catch (...) {
+  }
+}
+
+void PrefsStore::SaveBeforeQuit() {
+  if (file_.empty() || dirty_.empty() || lostReported_) return;
+  if (Save(timing_.lockWait)) return;
+  lostReported_ = true;
+  std::string keys;
+  for (const std::string& key : dirty_) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+  log_.Error("Stored settings could not be saved to " + Quoted(file_) + " (" + trouble_ +
+             "); these settings are lost: " + keys);
+}
+
+bool PrefsStore::OpenAndLoad(std::chrono::milliseconds wait) {
+  if (!Open(wait) || !LoadAll()) return false;
+  // SQLite quietly opens a file it may not write as read-only; every later save would fail.
+  if (sqlite3_db_readonly(db_, "main") != 1) return true;
+  return Fail("the file is read-only", true);
+}
+
+void PrefsStore::AfterFailedOpen() {
+  std::error_code ec;
+  if (problemIsDamage_ && fs::is_regular_file(file_, ec)) {
+    MoveAsideAndReopen(problem_);
+    return;
+  }
+  Close();
+  ReportTrouble("Stored settings file " + Quoted(file_) + " cannot be used (" + problem_ +
+                "); settings are kept in memory and saved there once it can be used");
+}
+
+bool PrefsStore::Save(std::chrono::milliseconds wait) {
+  lastAttempt_ = now_;
+  if (db_ == nullptr) {
+    if (!OpenAndLoad(wait)) {
+      AfterFailedOpen();
+      return db_ != nullptr && dirty_.empty();
+    }
+  }
+  if (dirty_.empty()) {
+    Recovered();
+    return true;
+  }
+  sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+  const int rc = WriteAll(true);
+  sqlite3_busy_timeout(db_, static_cast<int>(timing_.lockWait.count()));
+  if (rc == SQLITE_OK) {
+    dirty_.clear();
+    Recovered();
+    return true;
+  }
+  if (IsDamage(rc)) {
+    MoveAsideAndReopen(std::string("saving failed: ") + sqlite3_errstr(rc));
+    return db_ != nullptr && dirty_.empty();
+  }
+  ReportTrouble("Could not save settings to " + Quoted(file_) + " (" + Describe(db_, rc, false) +
+                "); they are kept in memory and saved as soon as the file can be written");
+  return false;
+}
+
+bool PrefsStore::Open(std::chrono::milliseconds wait) {
   Close();
   problem_.clear();
   problemIsDamage_ = false;
@@ -126,15 +205,12 @@ bool PrefsStore::Open() {
 
   const std::string name = file_.string();
   int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    if (const int err = db_ != nullptr ? sqlite3_system_errno(db_) : 0; err != 0)
-      why += ": " + std::generic_category().message(err);
-    return Fail(why, (rc & 0xff) == SQLITE_CANTOPEN || IsDamage(rc));
-  }
+  // A file that cannot be opened (no permission, a folder in its place) is not damaged: it is
+  // left where it is.
+  if (rc != SQLITE_OK) return Fail(Describe(db_, rc, true), IsDamage(rc));
   sqlite3_extended_result_codes(db_, 1);
-  // Another copy of the game may be saving at the same moment.
-  sqlite3_busy_timeout(db_, 2000);
+  // Another copy of the game, or a backup, may hold the file for a moment.
+  sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
 
   {
     Statement check(db_, "PRAGMA quick_check");
@@ -143,12 +219,16 @@ bool PrefsStore::Open() {
     if (rc == SQLITE_OK)
       while ((rc = sqlite3_step(check.Get())) == SQLITE_ROW)
         if (verdict.empty()) verdict = ColumnText(check.Get(), 0);
-    if (rc != SQLITE_DONE) return Fail(sqlite3_errmsg(db_), IsDamage(rc));
+    if (rc != SQLITE_DONE) return Fail(Describe(db_, rc, true), IsDamage(rc));
     if (verdict != "ok") return Fail("integrity check failed: " + verdict, true);
   }
 
+  // The table may have columns a later version of the game added: only key and value are read
+  // and written, and the rest is left as it is.
   int columns = 0;
-  bool shapeMatches = true;
+  int keyColumns = 0;
+  bool keyFits = false;
+  bool valueFits = false;
   {
     Statement info(db_, "PRAGMA table_info(prefs)");
     rc = info.Prepared();
@@ -157,20 +237,20 @@ bool PrefsStore::Open() {
         const std::string column = ColumnText(info.Get(), 1);
         const std::string type = ColumnText(info.Get(), 2);
         const bool primaryKey = sqlite3_column_int(info.Get(), 5) != 0;
-        if (columns == 0)
-          shapeMatches = shapeMatches && EqualsNoCase(column, "key") && EqualsNoCase(type, "TEXT") && primaryKey;
-        else if (columns == 1)
-          shapeMatches = shapeMatches && EqualsNoCase(column, "value") && EqualsNoCase(type, "INTEGER") && !primaryKey;
+        if (EqualsNoCase(column, "key")) keyFits = EqualsNoCase(type, "TEXT") && primaryKey;
+        if (EqualsNoCase(column, "value")) valueFits = EqualsNoCase(type, "INTEGER") && !primaryKey;
+        keyColumns += primaryKey ? 1 : 0;
         ++columns;
       }
-    if (rc != SQLITE_DONE) return Fail(sqlite3_errmsg(db_), IsDamage(rc));
+    if (rc != SQLITE_DONE) return Fail(Describe(db_, rc, true), IsDamage(rc));
   }
   if (columns == 0) {
     rc = Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
-    if (rc != SQLITE_OK) return Fail(sqlite3_errmsg(db_), IsDamage(rc) || (rc & 0xff) == SQLITE_READONLY);
-  } else if (columns != 2 || !shapeMatches) {
+    if (rc != SQLITE_OK) return Fail(Describe(db_, rc, true), IsDamage(rc) || (rc & 0xff) == SQLITE_READONLY);
+  } else if (!keyFits || !valueFits || keyColumns != 1) {
     return Fail("its prefs table has another shape", true);
   }
+  sqlite3_busy_timeout(db_, static_cast<int>(timing_.lockWait.count()));
   return true;
 }
 
@@ -187,9 +267,11 @@ bool PrefsStore::LoadAll() {
         ++badRows;
         continue;
       }
-      values_[ColumnText(row, 0)] = static_cast<int32_t>(value);
+      // A change made while the file could not be read is newer than what the file holds.
+      std::string key = ColumnText(row, 0);
+      if (!dirty_.contains(key)) values_[std::move(key)] = static_cast<int32_t>(value);
     }
-  if (rc != SQLITE_DONE) return Fail(sqlite3_errmsg(db_), IsDamage(rc));
+  if (rc != SQLITE_DONE) return Fail(Describe(db_, rc, true), IsDamage(rc));
   if (badRows > 0) return Fail(std::to_string(badRows) + " stored values are not 32-bit integers", true);
   return true;
 }
@@ -200,10 +282,9 @@ void PrefsStore::MoveAsideAndReopen(std::string_view why) {
   std::error_code ec;
   fs::rename(file_, aside, ec);
   const std::string what = "Stored settings file " + Quoted(file_) + " is unusable (" + std::string(why) + ")";
-  reported_ = true;
   if (ec) {
-    log_.Error(what + " and could not be moved aside to " + Quoted(aside) + " (" + ec.message() +
-               "); settings are kept in memory for this run");
+    ReportTrouble(what + " and could not be moved aside to " + Quoted(aside) + " (" + ec.message() +
+                  "); settings are kept in memory and saved once a file can be used");
     return;
   }
   // A journal left beside the old file would otherwise be played back into the fresh one.
@@ -216,24 +297,34 @@ void PrefsStore::MoveAsideAndReopen(std::string_view why) {
   const std::string moved = what + "; moved it to " + Quoted(aside);
   const std::string carried =
       values_.empty() ? std::string() : " with the " + std::to_string(values_.size()) + " settings known this run";
-  if (!Open()) {
-    log_.Error(moved + ", but a fresh store cannot be made (" + problem_ + "); settings are kept in memory for this run");
+  // The move itself is news every time; what follows a failed fresh start is one trouble.
+  troubled_ = false;
+  if (!Open(timing_.lockWait)) {
+    ReportTrouble(moved + ", but a fresh store cannot be made (" + problem_ +
+                  "); settings are kept in memory and saved once it can be made");
     return;
   }
-  if (const int rc = SaveAll(); rc != SQLITE_OK) {
+  if (const int rc = WriteAll(false); rc != SQLITE_OK) {
     Close();
-    log_.Error(moved + ", but the fresh store refuses writes (" + sqlite3_errstr(rc) +
-               "); settings are kept in memory for this run");
+    ReportTrouble(moved + ", but the fresh store refuses writes (" + Describe(nullptr, rc, false) +
+                  "); settings are kept in memory and saved once it takes them");
     return;
   }
-  unsaved_ = false;
+  dirty_.clear();
   log_.Error(moved + " and started a fresh one" + carried);
 }
 
-void PrefsStore::ReportOnce(std::string_view what) {
-  if (reported_) return;
-  reported_ = true;
+void PrefsStore::ReportTrouble(std::string_view what) {
+  trouble_ = what;
+  if (troubled_) return;
+  troubled_ = true;
   log_.Error(what);
+}
+
+void PrefsStore::Recovered() {
+  if (!troubled_) return;
+  troubled_ = false;
+  log_.Info("Stored settings file " + Quoted(file_) + " can be used again; the settings of this run are saved in it");
 }
 
 void PrefsStore::Close() {
@@ -253,26 +344,31 @@ int PrefsStore::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, n
 
 int PrefsStore::WriteRow(std::string_view key, int32_t value) {
   if (key.size() > static_cast<std::size_t>(INT_MAX)) return SQLITE_TOOBIG;
-  Statement insert(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)");
-  if (insert.Prepared() != SQLITE_OK) return insert.Prepared();
+  // An update in place keeps the other columns of a row that a later version may have added.
+  Statement upsert(db_,
+                   "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  if (upsert.Prepared() != SQLITE_OK) return upsert.Prepared();
   // An empty view may carry a null pointer, which SQLite would bind as NULL rather than ''.
   const char* text = key.empty() ? "" : key.data();
-  int rc = sqlite3_bind_text(insert.Get(), 1, text, static_cast<int>(key.size()), nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int64(insert.Get(), 2, value);
-  if (rc == SQLITE_OK) rc = sqlite3_step(insert.Get());
+  int rc = sqlite3_bind_text(upsert.Get(), 1, text, static_cast<int>(key.size()), nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert.Get(), 2, value);
+  if (rc == SQLITE_OK) rc = sqlite3_step(upsert.Get());
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-int PrefsStore::SaveAll() {
+int PrefsStore::WriteAll(bool onlyUnsaved) {
   int rc = Exec("BEGIN IMMEDIATE");
-  if (rc != SQLITE_OK) return rc;
-  for (const auto& [key, value] : values_)
-    if (rc = WriteRow(key, value); rc != SQLITE_OK) {
-      Exec("ROLLBACK");
-      return rc;
+  if (rc == SQLITE_OK) {
+    if (onlyUnsaved) {
+      for (const std::string& key : dirty_)
+        if (rc = WriteRow(key, GetInt(key)); rc != SQLITE_OK) break;
+    } else {
+      for (const auto& [key, value] : values_)
+        if (rc = WriteRow(key, value); rc != SQLITE_OK) break;
     }
-  rc = Exec("COMMIT");
-  if (rc != SQLITE_OK) Exec("ROLLBACK");
+  }
+  if (rc == SQLITE_OK) rc = Exec("COMMIT");
+  if (sqlite3_get_autocommit(db_) == 0) Exec("ROLLBACK");
   return rc;
 }
 

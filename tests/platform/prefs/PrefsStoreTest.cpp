@@ -1,21 +1,26 @@
 #include "platform/prefs/PrefsStore.h"
 
 #include "platform/core/DebugLog.h"
+#include "platform/prefs/FaultyVfs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -350,6 +355,284 @@ TEST_F(PrefsStoreTest, RefusedWritesAreReportedOnceAndSavedWithTheNextWriteThatW
     EXPECT_EQ(ReadFromDisk(file, key), value) << key;
   EXPECT_EQ(Errors(), 1u);
 }
+
+// A second connection holding the file in an exclusive transaction, as another copy of the
+// game or a backup tool may.
+class Locker {
+public:
+  ~Locker() { Release(); }
+
+  void Lock(const fs::path& file) {
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db_), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  void Release() {
+    if (db_ != nullptr) sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+const PrefsTiming kQuick{std::chrono::milliseconds(50), 3.0};
+
+// Size and time of the last change: what shows a file was written, readable or not.
+std::pair<std::uintmax_t, fs::file_time_type> Fingerprint(const fs::path& file) {
+  return {fs::file_size(file), fs::last_write_time(file)};
+}
+
+// What a trouble is made with.
+struct Means {
+  const fs::path& file;
+  test::FaultyVfs& vfs;
+  Locker& locker;
+};
+
+class PrefsTroubleTest : public PrefsStoreTest {
+protected:
+  void Seed() {
+    PrefsStore seed(file, log);
+    seed.SetInt("kept", 5);
+    seed.SetInt("a", 1);
+  }
+
+  test::FaultyVfs vfs;
+  Locker locker;
+  Means means{file, vfs, locker};
+};
+
+struct Trouble {
+  const char* name;
+  std::function<void(const Means&, bool on)> apply;
+  const char* reason;         // part of the line that says what is wrong
+  bool readableAtStart;       // the file's values are read though the trouble is there at opening
+  bool onlyAtStart = false;   // an open file does not feel it
+  bool needsNonRoot = false;
+};
+
+void SetMode(const fs::path& path, fs::perms perms, bool on) {
+  fs::permissions(path, on ? perms : fs::perms::owner_all);
+}
+
+const Trouble kTroubles[] = {
+    {"Locked",
+     [](const Means& t, bool on) { on ? t.locker.Lock(t.file) : t.locker.Release(); },
+     "locked",
+     false},
+    {"DiskFull", [](const Means& t, bool on) { t.vfs.diskFull = on; }, "full", true},
+    {"NoPermission", [](const Means& t, bool on) { t.vfs.openDenied = on; }, "unable to open", false},
+    {"UnreadableFile",
+     [](const Means& t, bool on) { SetMode(t.file, fs::perms::none, on); },
+     "unable to open",
+     false,
+     true,
+     true},
+    {"ReadOnlyFolder",
+     [](const Means& t, bool on) {
+       SetMode(t.file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec, on);
+     },
+     "folder is read-only",
+     true,
+     false,
+     true},
+};
+
+enum class When { AtStart, MidSession };
+enum class Recovery { NextChange, Timer, Quit };
+
+using TroubleParam = std::tuple<Trouble, When, Recovery>;
+
+class PrefsRecoveryTest : public PrefsTroubleTest, public ::testing::WithParamInterface<TroubleParam> {};
+
+TEST_P(PrefsRecoveryTest, KeepsTheChangesInMemoryAndSavesThemWhenTheTroubleEnds) {
+  const auto& [trouble, when, recovery] = GetParam();
+  if (trouble.needsNonRoot && IsRoot()) GTEST_SKIP() << "root ignores file permissions";
+  Seed();
+  const auto before = Fingerprint(file);
+  const bool atStart = when == When::AtStart;
+  {
+    if (atStart) trouble.apply(means, true);
+    PrefsStore store(file, log, kQuick);
+    if (!atStart) {
+      ASSERT_EQ(store.GetInt("kept"), 5);
+      trouble.apply(means, true);
+    }
+    store.SetInt("a", 2);
+    store.SetInt("b", 3);
+    store.Tick(4.0);
+    store.Tick(8.0);
+    EXPECT_EQ(store.GetInt("a"), 2);
+    EXPECT_EQ(store.GetInt("b"), 3);
+    EXPECT_EQ(store.GetInt("kept"), atStart && !trouble.readableAtStart ? 0 : 5);
+    EXPECT_EQ(store.UnsavedKeys(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(Errors(), 1u);
+    EXPECT_TRUE(sink.Contains(file.string(), LogLevel::Error));
+    EXPECT_TRUE(sink.Contains(trouble.reason, LogLevel::Error)) << sink.lines.back().text;
+    EXPECT_TRUE(Fingerprint(file) == before) << "the file was written";
+
+    trouble.apply(means, false);
+    switch (recovery) {
+      case Recovery::NextChange: store.SetInt("c", 4); break;
+      case Recovery::Timer:
+        store.Tick(9.0);
+        EXPECT_EQ(store.UnsavedKeys().size(), 2u) << "tried again before the interval passed";
+        store.Tick(11.0);
+        break;
+      case Recovery::Quit: break;
+    }
+    if (recovery != Recovery::Quit) {
+      EXPECT_TRUE(store.IsPersistent());
+      EXPECT_EQ(store.UnsavedKeys(), std::vector<std::string>{});
+      EXPECT_EQ(store.GetInt("kept"), 5) << "the file's values are read in once it can be";
+      EXPECT_TRUE(sink.Contains("can be used again", LogLevel::Info));
+    }
+  }
+  EXPECT_EQ(Errors(), 1u);
+  Settings expected = {{"kept", 5}, {"a", 2}, {"b", 3}};
+  if (recovery == Recovery::NextChange) expected.emplace_back("c", 4);
+  for (const auto& [key, value] : expected) EXPECT_EQ(ReadFromDisk(file, key), value) << key;
+  EXPECT_EQ(AsideCopies(file), std::vector<fs::path>{});
+}
+
+std::string TroubleName(const ::testing::TestParamInfo<TroubleParam>& info) {
+  const auto& [trouble, when, recovery] = info.param;
+  const char* moments[] = {"AtStart", "MidSession"};
+  const char* recoveries[] = {"ThenNextChange", "ThenTimer", "ThenQuit"};
+  return std::string(trouble.name) + moments[static_cast<int>(when)] + recoveries[static_cast<int>(recovery)];
+}
+
+// Every trouble at each moment it can come, with each way it can end.
+std::vector<TroubleParam> TroubleParams() {
+  std::vector<TroubleParam> params;
+  for (const Trouble& trouble : kTroubles)
+    for (const When when : {When::AtStart, When::MidSession})
+      if (!trouble.onlyAtStart || when == When::AtStart)
+        for (const Recovery recovery : {Recovery::NextChange, Recovery::Timer, Recovery::Quit})
+          params.emplace_back(trouble, when, recovery);
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Troubles, PrefsRecoveryTest, ::testing::ValuesIn(TroubleParams()), TroubleName);
+
+class PrefsLossTest : public PrefsTroubleTest, public ::testing::WithParamInterface<Trouble> {};
+
+TEST_P(PrefsLossTest, SettingsStillUnsavedAtQuitAreNamedAndTheFileIsLeftAsItWas) {
+  const Trouble& trouble = GetParam();
+  if (trouble.needsNonRoot && IsRoot()) GTEST_SKIP() << "root ignores file permissions";
+  Seed();
+  const auto before = Fingerprint(file);
+  trouble.apply(means, true);
+  {
+    PrefsStore store(file, log, kQuick);
+    store.SetInt("a", 2);
+    store.SetInt("b", 3);
+  }
+  ASSERT_EQ(Errors(), 2u);
+  const std::string& last = sink.lines.back().text;
+  EXPECT_NE(last.find(file.string()), std::string::npos) << last;
+  EXPECT_NE(last.find("lost: \"a\", \"b\""), std::string::npos) << last;
+  EXPECT_TRUE(Fingerprint(file) == before) << "the file was written";
+
+  trouble.apply(means, false);
+  PrefsStore reopened(file, log);
+  for (const auto& [key, value] : Settings{{"kept", 5}, {"a", 1}, {"b", 0}}) EXPECT_EQ(reopened.GetInt(key), value) << key;
+  EXPECT_EQ(Errors(), 2u);
+  EXPECT_EQ(AsideCopies(file), std::vector<fs::path>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Troubles, PrefsLossTest, ::testing::ValuesIn(kTroubles), CaseName<Trouble>);
+
+TEST_F(PrefsTroubleTest, ALockReleasedWithinTheWaitIsWaitedFor) {
+  Seed();
+  locker.Lock(file);
+  std::thread release([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    locker.Release();
+  });
+  PrefsStore store(file, log);
+  release.join();
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_EQ(store.GetInt("kept"), 5);
+  store.SetInt("b", 3);
+  EXPECT_EQ(ReadFromDisk(file, "b"), 3);
+  EXPECT_EQ(sink.lines.size(), 0u);
+}
+
+struct ReadableCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  const char* warning;  // part of the one warning expected; null: none
+  Settings stored;
+};
+
+class PrefsReadableTest : public PrefsStoreTest, public ::testing::WithParamInterface<ReadableCase> {};
+
+const ReadableCase kReadableCases[] = {
+    {"EmptyFile", [](const fs::path& file) { WriteBytes(file, ""); }, "empty", {}},
+    {"ExtraColumn",
+     [](const fs::path& file) {
+       MakeDatabase(file, {"CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, "
+                           "changed TEXT NOT NULL DEFAULT 'never')",
+                           "INSERT INTO prefs VALUES('kept', 5, 'yesterday'), ('a', 1, 'today')"});
+     },
+     nullptr,
+     {{"kept", 5}, {"a", 1}}},
+    {"ColumnsInAnotherOrder",
+     [](const fs::path& file) {
+       MakeDatabase(file, {"CREATE TABLE prefs(changed TEXT DEFAULT 'never', value INTEGER, key TEXT PRIMARY KEY)",
+                           "INSERT INTO prefs VALUES('yesterday', 5, 'kept'), ('today', 1, 'a')"});
+     },
+     nullptr,
+     {{"kept", 5}, {"a", 1}}},
+};
+
+std::optional<std::string> ChangedOnDisk(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::optional<std::string> changed;
+  if (sqlite3_open(file.string().c_str(), &db) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT changed FROM prefs WHERE key = ?1", -1, &select, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(select, 1, key.c_str(), -1, nullptr) == SQLITE_OK && sqlite3_step(select) == SQLITE_ROW)
+      changed = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return changed;
+}
+
+TEST_P(PrefsReadableTest, IsReadAndWrittenWhereItLies) {
+  const ReadableCase& readable = GetParam();
+  fs::create_directories(file.parent_path());
+  readable.make(file);
+  {
+    PrefsStore store(file, log);
+    EXPECT_TRUE(store.IsPersistent());
+    for (const auto& [key, value] : readable.stored) EXPECT_EQ(store.GetInt(key), value) << key;
+    store.SetInt("a", 2);
+    store.SetInt("b", 3);
+  }
+  PrefsStore reopened(file, log);
+  std::map<std::string, int32_t> expected(readable.stored.begin(), readable.stored.end());
+  expected["a"] = 2;
+  expected["b"] = 3;
+  for (const auto& [key, value] : expected) EXPECT_EQ(reopened.GetInt(key), value) << "after reopening: " << key;
+  EXPECT_EQ(Errors(), 0u);
+  EXPECT_EQ(sink.Count(LogLevel::Warning), readable.warning ? 1u : 0u);
+  if (readable.warning) {
+    EXPECT_TRUE(sink.Contains(readable.warning, LogLevel::Warning));
+    EXPECT_TRUE(sink.Contains(file.string(), LogLevel::Warning));
+  }
+  EXPECT_EQ(AsideCopies(file), std::vector<fs::path>{});
+  if (!readable.stored.empty()) {
+    // The column the game does not know keeps what it held, and new rows take its default.
+    EXPECT_EQ(ChangedOnDisk(file, "kept"), "yesterday");
+    EXPECT_EQ(ChangedOnDisk(file, "a"), "today");
+    EXPECT_EQ(ChangedOnDisk(file, "b"), "never");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrefsReadableTest, ::testing::ValuesIn(kReadableCases), CaseName<ReadableCase>);
 
 class ScopedEnv {
 public:
