@@ -288,6 +288,14 @@ TEST_F(MobileAdsTest, InitialisationAndTheAppStateAreRaisedOnTheWorkerAtTheEndOf
   EXPECT_TRUE(ads.Hub().IsInitialised());
 }
 
+TEST_F(MobileAdsTest, TheAppShellsChangesReachTheNotifierOncePerChange) {
+  ads.AppStateChanged += [this](ads::AppState state) { events.Note(std::string("app ") + ads::AppStateName(state)); };
+  // The window's focus lost, then minimised; restored, then focus gained.
+  for (bool foreground : {false, false, true, true}) engine.App().SetForeground(foreground);
+  Frames(1);
+  EXPECT_THAT(events.Take(), ElementsAre("app Background", "app Foreground"));
+}
+
 TEST_F(MobileAdsTest, ExecuteInUpdateRunsOnTheMainThreadAtTheNextFrame) {
   const std::thread::id main = std::this_thread::get_id();
   std::vector<uint64_t> ranAt;
