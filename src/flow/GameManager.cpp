@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/GoogleAdMobController.h"
 #include "audio/SoundManager.h"
 #include "flow/PrefsKeys.h"
 #include "platform/app/AppConfig.h"
@@ -134,6 +135,11 @@ void GameManager::Start() {
     mainmenuUi->SetActive(false);
     gameplayUi->SetActive(true);
     stored.SetInt(prefs::kDirectPlay, 0);
+    if (GoogleAdMobController* ads = GoogleAdMobController::THIS) {
+      ads->RequestAndLoadRewardedAd();
+      ads->RequestAndLoadRewardedAd_Secondary();
+      ads->RequestBannerAd();
+    }
   }
 }
 
@@ -165,6 +171,10 @@ void GameManager::StartGameplay() {
   SoundManager::instance->Click();
   mainmenuUi->SetActive(false);
   gameplayUi->SetActive(true);
+  if (GoogleAdMobController* ads = GoogleAdMobController::THIS) {
+    ads->RequestAndLoadRewardedAd();
+    ads->RequestAndLoadRewardedAd_Secondary();
+  }
 }
 
 void GameManager::BackToMainmenu() {
@@ -190,6 +200,14 @@ void GameManager::Reload(bool storeMap, int32_t num, bool directPlay) {
   if (directPlay) stored.SetInt(prefs::kDirectPlay, 1);
   SoundManager::instance->Click();
   loading->SetActive(true);
+  // The interstitial, if one shows, covers the reload; a slot that holds any ad takes precedence.
+  if (GoogleAdMobController* ads = GoogleAdMobController::THIS) {
+    if (ads->interstitialAd) {
+      ads->ShowInterstitialAd();
+    } else {
+      ads->ShowD2InterstitialAd();
+    }
+  }
   Service<SceneDirector>().RequestLoad("Gameplay");
 }
 

@@ -21,21 +21,26 @@ Engine::Engine(EngineSettings settings)
       meshes_(scenes_.Content()),
       animations_(scenes_.Content(), log_),
       input_(log_),
-      ui_(input_, screen_) {
+      ui_(input_, screen_),
+      mainThread_(log_),
+      ads_(clock_, mainThread_, screen_, [this](const std::string& failure) { log_.Error(failure); }) {
   config_.Load(scenes_.Content(), settings_.userConfigFile, log_);
   physics_.SetThreadCount(PhysicsThreadCount());
   screen_.SetSize(settings_.screenWidth, settings_.screenHeight);
+  ads_.SetFillMode(AdsFillMode());
   RegisterServices();
-  // The engine's own services, in frame order: input first, then physics, then the UI and audio.
+  // The engine's own services, in frame order: input first, then physics, then the UI, audio and ads.
   AddService(input_);
   AddService(physics_);
   AddService(ui_);
   AddService(audio_);
+  AddService(ads_);
 }
 
 Engine::~Engine() {
-  // Teardown callbacks still find every service alive.
+  // Teardown callbacks still find every service alive; the ads raise nothing to the game after it.
   world_.DestroyAll();
+  ads_.Shut();
   services_.clear();
 }
 
@@ -56,6 +61,17 @@ void Engine::RegisterServices() {
   services.Add(input_);
   services.Add(physics_);
   services.Add(ui_);
+  services.Add(mainThread_);
+  services.Add(ads_);
+}
+
+ads::FillMode Engine::AdsFillMode() {
+  const std::string& setting = config_.Get("adsFill");
+  if (setting.empty()) return ads::FillMode::Fill;
+  if (const auto mode = ads::ParseFillMode(setting)) return *mode;
+  log_.Warning("settings: \"adsFill\" must be \"fill\", \"nofill\", \"offline\" or \"slow\", not \"" + setting +
+               "\"; the ads fill");
+  return ads::FillMode::Fill;
 }
 
 int Engine::PhysicsThreadCount() {
@@ -77,35 +93,12 @@ void Engine::RemoveService(EngineService& service) {
   services_.erase(std::remove(services_.begin(), services_.end(), &service), services_.end());
 }
 
-void Engine::PostToMainThread(std::function<void()> work) {
-  std::lock_guard lock(postedMutex_);
-  posted_.push_back(std::move(work));
-  hasPosted_.store(true, std::memory_order_release);
-}
-
-void Engine::RunPostedWork() {
-  if (!hasPosted_.load(std::memory_order_acquire)) return;
-  {
-    std::lock_guard lock(postedMutex_);
-    std::swap(posted_, running_);
-    hasPosted_.store(false, std::memory_order_relaxed);
-  }
-  for (auto& work : running_) {
-    try {
-      work();
-    } catch (const std::exception& error) {
-      log_.Error(std::string("Exception in work posted to the main thread: ") + error.what());
-    } catch (...) {
-      log_.Error("Exception in work posted to the main thread: unknown failure");
-    }
-  }
-  running_.clear();
-}
+void Engine::PostToMainThread(std::function<void()> work) { mainThread_.Post(std::move(work)); }
 
 void Engine::RunFrame(double realSeconds) {
   clock_.BeginFrame(realSeconds);
 
-  RunPostedWork();
+  mainThread_.RunPending();
   for (EngineService* service : services_) service->BeginFrame();
   world_.RunStarts();
 
@@ -127,6 +120,7 @@ void Engine::RunFrame(double realSeconds) {
   world_.Routines().Resume();
 
   for (EngineService* service : services_) service->Render();
+  for (EngineService* service : services_) service->EndFrame();
 
   world_.RunDestructions();
   scenes_.ProcessPendingLoad();

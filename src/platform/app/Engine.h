@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ads/MobileAds.h"
 #include "platform/animation/AnimationLibrary.h"
 #include "platform/app/AppConfig.h"
 #include "platform/app/AppShell.h"
@@ -17,6 +18,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/GameClock.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/PointerInput.h"
@@ -57,7 +59,8 @@ struct EngineSettings {
 /// 3. UI pointer events, then Start of what is new and Update of every behaviour;
 /// 4. timed routines whose wait has passed, then delayed calls by name;
 /// 5. render and audio;
-/// 6. pending destructions, then a pending scene load.
+/// 6. the ads' events now due (raised on their worker while the main thread waits), pending
+///    destructions, then a pending scene load.
 class Engine {
 public:
   explicit Engine(EngineSettings settings = {});
@@ -86,6 +89,10 @@ public:
   /// The animation clips of the content, read when first played.
   AnimationLibrary& Animations() { return animations_; }
   RenderScene& Rendering() { return rendering_; }
+  /// The ads SDK stand-in; its fill mode starts as the setting "adsFill".
+  ads::MobileAds& Ads() { return ads_; }
+  /// Work for the main thread from any thread, run at the start of the next frame.
+  MainThreadQueue& MainThread() { return mainThread_; }
   const EngineSettings& Settings() const { return settings_; }
 
   /// Runs one frame covering `realSeconds` of real time.
@@ -100,8 +107,9 @@ public:
   void PostToMainThread(std::function<void()> work);
 
 private:
-  void RunPostedWork();
   void RegisterServices();
+  // The setting "adsFill": the fill mode the ads start in.
+  ads::FillMode AdsFillMode();
   // The physics' thread count: the settings', the settings file's, or the default.
   int PhysicsThreadCount();
 
@@ -123,13 +131,11 @@ private:
   PointerInput input_;
   PhysicsWorld physics_;
   UiSystem ui_;
+  MainThreadQueue mainThread_;
+  // After everything its handlers may touch, so its worker stops first.
+  ads::MobileAds ads_;
   std::vector<EngineService*> services_;
   double fixedAccumulator_ = 0;
-
-  std::mutex postedMutex_;
-  std::vector<std::function<void()>> posted_;
-  std::vector<std::function<void()>> running_;
-  std::atomic<bool> hasPosted_{false};
 };
 
 }  // namespace rubble

@@ -17,6 +17,8 @@ public:
   virtual void BeforeUpdate() {}
   /// Step 5: draw and play.
   virtual void Render() {}
+  /// Step 6, before the pending destructions: what the frame's end settles (the ads' clock).
+  virtual void EndFrame() {}
 };
 
 }  // namespace rubble
