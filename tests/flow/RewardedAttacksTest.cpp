@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "ads/GoogleAdMobController.h"
 #include "flow/FlowFixture.h"
+#include "platform/ads/MobileAds.h"
 #include "flow/GameManager.h"
 #include "platform/core/Operations.h"
 #include "targeting/MousePosition.h"
@@ -24,13 +27,17 @@ struct RewardedButton {
   const char* selectedLine;
   double grantSeconds;
   bool notDestroyAble;
+  const char* adOpening;  // the line of the rewarded slot its routine shows first
 };
 
 const RewardedButton kButtons[] = {
-    {"Canvas/Gameplay UI/Attack 5", &MousePosition::attack5Selected, "Attack 5 selected", 3.3, false},
-    {"Canvas/Gameplay UI/Attack 8", &MousePosition::attack8Selected, "Attack 8 selected", 3.0, false},
-    {"Canvas/Gameplay UI/Attack 13", &MousePosition::attack13Selected, "Attack 13 selected", 3.2, false},
-    {"Canvas/Gameplay UI/Attack 17", &MousePosition::attack17Selected, "Attack 17 selected", 3.0, true},
+    {"Canvas/Gameplay UI/Attack 5", &MousePosition::attack5Selected, "Attack 5 selected", 3.3, false, "Reward ad opening."},
+    {"Canvas/Gameplay UI/Attack 8", &MousePosition::attack8Selected, "Attack 8 selected", 3.0, false,
+     "Secondary_Reward opening."},
+    {"Canvas/Gameplay UI/Attack 13", &MousePosition::attack13Selected, "Attack 13 selected", 3.2, false,
+     "Reward ad opening."},
+    {"Canvas/Gameplay UI/Attack 17", &MousePosition::attack17Selected, "Attack 17 selected", 3.0, true,
+     "Secondary_Reward opening."},
 };
 
 // The four ad-gated buttons on a gameplay screen with a countdown display, the targeting and
@@ -123,6 +130,135 @@ TEST_F(RewardedAttacksTest, APauseDuringTheCountdownDelaysTheGrantByThePausedTim
     ASSERT_TRUE(InvokeOperation(*manager, *manager->Type().FindOperation("ResumeGame"), {}));
     EXPECT_NEAR(SecondsUntilGranted(button, 1), button.grantSeconds - 1, 2.5 * kFrame);
   }
+}
+
+// The same screen with the game's ad service and the SDK stand-in behind it.
+class RewardedAdsTest : public RewardedAttacksTest {
+protected:
+  RewardedAdsTest() {
+    AppConfig& config = engine.Config();
+    config.Set("BannerID", "unit-banner");
+    config.Set("InterstialID", "unit-main");
+    config.Set("InterstialD2ID", "unit-d2");
+    config.Set("IntH", "unit-r");
+    config.Set("IntH2", "unit-r2");
+    config.Set("rewadedVideoID", "unit-rewarded");
+    config.Set("rewardedvideoHID", "unit-rewarded-h");
+    config.Set("OpenAppID", "unit-app-open");
+    config.Set("adTestDeviceID", "0123456789ABCDEF0123456789ABCDEF");
+    config.Set("adKeyword", "rubble");
+  }
+
+  ads::MobileAds& Sdk() const { return world.Services().Get<ads::MobileAds>(); }
+  // Starts the ad service, which outlives the scene loads, with the SDK filling as `mode`, and
+  // lets its set-up and first requests run.
+  game::GoogleAdMobController& StartService(ads::FillMode mode) {
+    Sdk().SetFillMode(mode);
+    SceneObject& object = world.CreateObject("Ad Service");
+    object.SetActive(false);
+    game::GoogleAdMobController& service = object.AddComponent<game::GoogleAdMobController>();
+    object.SetActive(true);
+    Frames(mode == ads::FillMode::Slow ? 430 : 70);
+    return service;
+  }
+  bool AdOnScreen() const { return Sdk().IsShowingFullScreen(); }
+};
+
+class RewardedAdsButtonTest : public RewardedAdsTest, public ::testing::WithParamInterface<int> {
+protected:
+  const RewardedButton& Button() const { return kButtons[GetParam()]; }
+};
+
+TEST_P(RewardedAdsButtonTest, ALoadedAdIsShownTheAttackComesOnTimeAndAgainWhenTheRewardIsEarned) {
+  const RewardedButton& button = Button();
+  StartService(ads::FillMode::Fill);
+  Play();
+  Press(button.path);
+  EXPECT_NEAR(SecondsUntilGranted(button, 1), button.grantSeconds, 2.5 * kFrame);
+  EXPECT_TRUE(AdOnScreen()) << "the ad is showing when the attack comes";
+  EXPECT_EQ(manager->isNotDestroyAble, button.notDestroyAble);
+
+  manager->isNotDestroyAble = false;
+  // The ad's own countdown is 5 s; its reward comes to the main thread a frame later.
+  EXPECT_NEAR(SecondsUntilGranted(button, 2), 5, 3.5 * kFrame);
+  EXPECT_TRUE(targeting->*button.flag);
+  EXPECT_EQ(manager->isNotDestroyAble, button.notDestroyAble) << "set again by the second grant";
+  EXPECT_EQ(DebugLines(button.adOpening), 1) << "the slot the routine shows first";
+  EXPECT_NE(FramesUntil([&] { return !AdOnScreen(); }, 120), -1) << "the ad closes itself after its reward";
+  Frames(600);
+  EXPECT_EQ(DebugLines(button.selectedLine), 2);
+  EXPECT_EQ(DebugLines("Rewarded ad is not ready yet."), 0);
+  EXPECT_THAT(StdOut(), ::testing::IsEmpty());
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_P(RewardedAdsButtonTest, AnAdThatCannotBeShownStillLetsTheAttackComeOnTimeOnce) {
+  const RewardedButton& button = Button();
+  game::GoogleAdMobController& service = StartService(ads::FillMode::Fill);
+  Play();
+  Press(button.path);
+  Frames(150);
+  // An interstitial on screen when the rewarded ad's turn comes.
+  service.ShowInterstitialAd();
+  EXPECT_NEAR(SecondsUntilGranted(button, 1), button.grantSeconds - 2.5, 2.5 * kFrame);
+  Frames(600);
+  EXPECT_TRUE(log.Contains("failed to show with error", LogLevel::Info));
+  EXPECT_EQ(DebugLines(button.selectedLine), 1);
+  EXPECT_EQ(DebugLines(button.adOpening), 0);
+  EXPECT_THAT(StdOut(), ::testing::IsEmpty());
+}
+
+TEST_P(RewardedAdsButtonTest, TwoQuickPressesShowOneAdAndGrantTheAttackThreeTimes) {
+  const RewardedButton& button = Button();
+  StartService(ads::FillMode::Fill);
+  Play();
+  Press(button.path);
+  Frames(30);
+  Press(button.path);
+  Frames(900);
+  // The second attempt finds the slot's ad handed to the first.
+  EXPECT_EQ(DebugLines(button.adOpening), 1);
+  EXPECT_EQ(DebugLines("Rewarded ad is not ready yet."), 1);
+  EXPECT_EQ(DebugLines(button.selectedLine), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, RewardedAdsButtonTest, ::testing::Range(0, 4));
+
+class RewardedAdsNotReadyTest : public RewardedAdsTest,
+                                public ::testing::WithParamInterface<std::tuple<int, ads::FillMode>> {};
+
+TEST_P(RewardedAdsNotReadyTest, AnAdNotLoadedIsReportedNothingIsShownAndTheAttackComesOnTimeOnce) {
+  const RewardedButton& button = kButtons[std::get<0>(GetParam())];
+  StartService(std::get<1>(GetParam()));
+  Play();
+  Press(button.path);
+  Frames(170);
+  log.lines.clear();
+  EXPECT_NEAR(SecondsUntilGranted(button, 1), button.grantSeconds - 170 * kFrame, 2.5 * kFrame);
+  EXPECT_EQ(DebugLines("Rewarded ad is not ready yet."), 1);
+  EXPECT_EQ(DebugLines("Requesting D2 Interstitial ad."), 0) << "no interstitial instead";
+  EXPECT_FALSE(AdOnScreen());
+  Frames(600);
+  EXPECT_EQ(DebugLines(button.selectedLine), 1);
+  EXPECT_THAT(StdOut(), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonsAndFills, RewardedAdsNotReadyTest,
+                         ::testing::Combine(::testing::Range(0, 4),
+                                            ::testing::Values(ads::FillMode::NoFill, ads::FillMode::Offline,
+                                                              ads::FillMode::Slow)));
+
+TEST_F(RewardedAdsTest, TheUfoButtonWithNoSecondaryRewardedAdShowsTheRInterstitialAndStillGrants) {
+  Play();
+  Press(kButtons[1].path);  // no service yet: no rewarded slot is asked for
+  Frames(30);
+  StartService(ads::FillMode::Fill).RequestAndLoadRInterstitialAd();
+  log.lines.clear();
+  EXPECT_NEAR(SecondsUntilGranted(kButtons[1], 1), 3 - 100 * kFrame, 2.5 * kFrame);
+  Frames(2);  // the SDK's opening reaches the main thread a frame later
+  EXPECT_EQ(DebugLines("Secondary_Interstitial ad opening."), 1);
+  EXPECT_TRUE(AdOnScreen());
+  EXPECT_TRUE(targeting->attack8Selected);
 }
 
 }  // namespace
