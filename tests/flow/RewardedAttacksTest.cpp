@@ -248,6 +248,21 @@ INSTANTIATE_TEST_SUITE_P(ButtonsAndFills, RewardedAdsNotReadyTest,
                                             ::testing::Values(ads::FillMode::NoFill, ads::FillMode::Offline,
                                                               ads::FillMode::Slow)));
 
+TEST_F(RewardedAdsTest, ARewardEarnedAfterTheSceneReloadedGrantsNothingAndBreaksNothing) {
+  StartService(ads::FillMode::Fill);
+  Play();
+  Press(kButtons[0].path);
+  EXPECT_NEAR(SecondsUntilGranted(kButtons[0], 1), kButtons[0].grantSeconds, 2.5 * kFrame);
+  ASSERT_TRUE(AdOnScreen());
+  // The ad service and its ad outlive the scene; the manager that asked for the reward does not.
+  Play();
+  Frames(600);
+  EXPECT_TRUE(log.Contains("User earned Reward ad reward: ", LogLevel::Info));
+  EXPECT_EQ(DebugLines(kButtons[0].selectedLine), 0);
+  EXPECT_FALSE(targeting->attack5Selected);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
 TEST_F(RewardedAdsTest, TheUfoButtonWithNoSecondaryRewardedAdShowsTheRInterstitialAndStillGrants) {
   Play();
   Press(kButtons[1].path);  // no service yet: no rewarded slot is asked for
