@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ads/AdsFixture.h"
+#include "ads/AdServiceFixture.h"
 #include "platform/ads/AdErrors.h"
 #include "platform/ads/AdHub.h"
 #include "platform/ads/AdScreenView.h"
@@ -22,7 +22,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class AdsControllerTest : public AdsTest {
+class AdsControllerTest : public AdServiceTest {
 protected:
   AdsController& Buttons() {
     if (!buttons_) buttons_ = &world.CreateObject("Ad Buttons").AddComponent<AdsController>();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsFixture.h"
+#include "ads/AdServiceFixture.h"
 #include "flow/PrefsKeys.h"
 #include "platform/ads/AdErrors.h"
 #include "platform/ads/AdHub.h"
@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 const auto kAppOpenPaid = MatchesRegex("App Open ad received a paid event\\. \\(currency: [A-Z]+, value: [0-9]+");
 
-class GoogleAdMobControllerTest : public AdsTest {
+class GoogleAdMobControllerTest : public AdServiceTest {
 protected:
   void Foreground() {
     Sdk().NotifyAppState(AppState::Background);
