@@ -272,6 +272,16 @@ bool AdHub::IsShowingFullScreen() const {
   return overlay_.kind != OverlayKind::None;
 }
 
+OverlayKind AdHub::ShownKind() const {
+  std::lock_guard lock(mutex_);
+  return overlay_.kind;
+}
+
+bool AdHub::IsClosable() const {
+  std::lock_guard lock(mutex_);
+  return overlay_.kind != OverlayKind::None && (overlay_.kind != OverlayKind::Rewarded || overlay_.rewarded);
+}
+
 void AdHub::Destroy(FullScreenAd& ad) {
   std::optional<Overlay> dropped;
   std::lock_guard lock(mutex_);
