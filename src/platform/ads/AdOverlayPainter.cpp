@@ -161,12 +161,15 @@ void Banner(const BannerStrip& strip, glm::vec2 screen, UiPainter& painter, UiDr
   const PixelRect badge{{logo.Max().x + pad, top + pad}, {h * 0.7f, h * 0.45f}};
   Rect(painter, list, badge, kBadge);
   painter.PaintLabel("Ad", Pixels(h * 0.3f), true, TextAlignment::Centre, badge, kInk, list);
+  // Dark ink on a light strip, white on a dark one.
+  const glm::vec4 mean = (ad.skyTop + ad.skyBottom) * 0.5f;
+  const glm::vec4 ink = 0.3f * mean.x + 0.59f * mean.y + 0.11f * mean.z > 0.5f ? kInk : kWhite;
   const PixelRect text{{badge.Max().x + pad, top}, {screen.x * 0.6f, h}};
-  painter.PaintLabel(std::string(ad.name) + "  " + ad.tagline, Pixels(h * 0.4f), true, TextAlignment::Left, text, kInk,
+  painter.PaintLabel(std::string(ad.name) + "  " + ad.tagline, Pixels(h * 0.4f), true, TextAlignment::Left, text, ink,
                      list);
   if (strip.nonPersonalised)
     painter.PaintLabel("Non-personalised ad", Pixels(h * 0.3f), false, TextAlignment::Right,
-                       {{screen.x * 0.5f, top}, {screen.x * 0.5f - pad, h}}, kInk, list);
+                       {{screen.x * 0.5f, top}, {screen.x * 0.5f - pad, h}}, ink, list);
 }
 
 }  // namespace
