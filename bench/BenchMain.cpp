@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
   rubble::bench::AddNukeTargets();
   rubble::bench::AddPanelTargets();
   rubble::bench::AddGravityFieldTargets();
+  rubble::bench::AddAdsTargets();
   return rubble::bench::RunAndCheck(argc, argv);
 }

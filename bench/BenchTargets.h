@@ -72,5 +72,7 @@ void AddNukeTargets();
 void AddPanelTargets();
 /// The figures of the gravity fields' pieces (bench/GravityFieldBench.cpp).
 void AddGravityFieldTargets();
+/// The figures of the ads SDK stand-in (bench/AdsBench.cpp).
+void AddAdsTargets();
 
 }  // namespace rubble::bench

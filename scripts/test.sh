@@ -2,7 +2,7 @@
 # Builds a preset (setting up the machine first if needed) and runs its tests.
 #   bash scripts/test.sh [--sanitize | preset] [ctest arguments...]
 # The preset defaults to dev; --sanitize picks the sanitizer build, tsan the thread sanitizer's
-# build of the physics tests.
+# build of the physics and ads tests.
 set -euo pipefail
 
 preset=dev

@@ -217,7 +217,8 @@ void GameManager::Reload(bool storeMap, int32_t num, bool directPlay) {
   if (directPlay) stored.SetInt(prefs::kDirectPlay, 1);
   SoundManager::instance->Click();
   loading->SetActive(true);
-  // The interstitial, if one shows, covers the reload; a slot that holds any ad takes precedence.
+  // The main slot is tried whenever it holds an ad, loaded or not; an interstitial that shows
+  // covers the reload.
   if (GoogleAdMobController* ads = GoogleAdMobController::THIS) {
     if (ads->interstitialAd) {
       ads->ShowInterstitialAd();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsFixture.h"
+#include "ads/AdServiceFixture.h"
 #include "platform/ads/AdErrors.h"
 #include "platform/ads/AdHub.h"
 #include "platform/ads/AdScreenView.h"
@@ -63,7 +63,7 @@ const InterstitialSlot kInterstitials[] = {
 
 std::string Text(const InterstitialSlot& slot, const std::string& event) { return std::string(slot.name) + " ad " + event; }
 
-class AdsSlotsTest : public AdsTest {
+class AdsSlotsTest : public AdServiceTest {
 protected:
   /// How many banner strips are on the screen.
   std::size_t Strips() const {

@@ -33,7 +33,10 @@ AdValue PaidValue(AdFormat format, bool nonPersonalised) {
 unsigned AdvertiserOf(const std::string& unitId) {
   unsigned hash = 2166136261u;
   for (char c : unitId) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+  // Folded, so the low bits that pick the advertiser depend on every character.
+  hash ^= hash >> 15;
+  hash *= 2246822519u;
+  return hash ^ (hash >> 13);
 }
 
 OverlayKind OverlayOf(AdFormat format) {
@@ -270,6 +273,16 @@ bool AdHub::CloseShown() {
 bool AdHub::IsShowingFullScreen() const {
   std::lock_guard lock(mutex_);
   return overlay_.kind != OverlayKind::None;
+}
+
+OverlayKind AdHub::ShownKind() const {
+  std::lock_guard lock(mutex_);
+  return overlay_.kind;
+}
+
+bool AdHub::IsClosable() const {
+  std::lock_guard lock(mutex_);
+  return overlay_.kind != OverlayKind::None && (overlay_.kind != OverlayKind::Rewarded || overlay_.rewarded);
 }
 
 void AdHub::Destroy(FullScreenAd& ad) {

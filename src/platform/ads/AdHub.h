@@ -82,6 +82,9 @@ public:
   /// Takes the overlay off the screen at once; its closed event follows on the worker.
   bool CloseShown();
   bool IsShowingFullScreen() const;
+  /// The overlay on the screen, and whether its close button is up.
+  OverlayKind ShownKind() const;
+  bool IsClosable() const;
   /// Copies what is on the screen into `view` (its memory reused).
   void Snapshot(AdScreenView& view) const;
 

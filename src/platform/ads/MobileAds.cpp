@@ -1,6 +1,7 @@
 #include "platform/ads/MobileAds.h"
 
 #include "platform/ads/AdHub.h"
+#include "platform/ads/AdOverlayLayout.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Screen.h"
@@ -74,6 +75,17 @@ void MobileAds::NotifyAppState(AppState state) {
 bool MobileAds::CloseShownAd() { return hub_->CloseShown(); }
 bool MobileAds::IsShowingFullScreen() const { return hub_->IsShowingFullScreen(); }
 void MobileAds::SetSink(AdSink* sink) { hub_->SetSink(sink); }
+
+void MobileAds::OnCapturedPointer(Phase phase, glm::vec2 position) {
+  const OverlayKind kind = hub_->ShownKind();
+  const bool onClose = kind != OverlayKind::None && hub_->IsClosable() &&
+                       AdOverlayLayout::For(kind, screen_.Size()).close.Contains(position);
+  if (phase == Phase::Down) pressedOnClose_ = onClose;
+  if (phase != Phase::Up) return;
+  // Clicked as a button is: pressed and released over it.
+  if (pressedOnClose_ && onClose) CloseShownAd();
+  pressedOnClose_ = false;
+}
 
 void MobileAds::BeginFrame() {
   hub_->SetScreenHeight(screen_.Height());

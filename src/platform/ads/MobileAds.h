@@ -17,6 +17,7 @@
 #include "platform/ads/RequestConfiguration.h"
 #include "platform/ads/RewardedAd.h"
 #include "platform/core/EngineService.h"
+#include "platform/input/PointerCapture.h"
 
 namespace rubble {
 class GameClock;
@@ -36,7 +37,10 @@ class AdSink;
 /// it: at the end of each frame the main thread hands the worker the new time and waits until
 /// the events now due have been raised, so runs are deterministic. A frame with nothing due
 /// neither wakes the worker nor allocates.
-class MobileAds final : public EngineService {
+///
+/// While a full-screen ad is up it captures the pointer: the game and its UI get no pointer
+/// event, and a press and release on the overlay's close button closes it.
+class MobileAds final : public EngineService, public PointerCapture {
 public:
   /// Its clock is `clock`'s unscaled time; ExecuteInUpdate posts to `mainThread`; banners size
   /// themselves to `screen`; `onFailure` hears of an exception escaping an event handler.
@@ -91,11 +95,16 @@ public:
   /// End of the frame: hands the worker the time and waits for the events now due.
   void EndFrame() override;
 
+  bool IsCapturing() const override { return IsShowingFullScreen(); }
+  void OnCapturedPointer(Phase phase, glm::vec2 position) override;
+
 private:
   const GameClock& clock_;
   MainThreadQueue& mainThread_;
   const Screen& screen_;
   std::shared_ptr<AdHub> hub_;
+  // A press on the close button is down (main thread only).
+  bool pressedOnClose_ = false;
 };
 
 }  // namespace rubble::ads

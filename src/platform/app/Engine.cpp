@@ -28,6 +28,9 @@ Engine::Engine(EngineSettings settings)
   physics_.SetThreadCount(PhysicsThreadCount());
   screen_.SetSize(settings_.screenWidth, settings_.screenHeight);
   ads_.SetFillMode(AdsFillMode());
+  // A full-screen ad takes the pointer from the game and its UI.
+  input_.SetCapture(&ads_);
+  app_.AddObserver(adsRelay_);
   RegisterServices();
   // The engine's own services, in frame order: input first, then physics, then the UI, audio and ads.
   AddService(input_);
@@ -41,6 +44,7 @@ Engine::~Engine() {
   // Teardown callbacks still find every service alive; the ads raise nothing to the game after it.
   world_.DestroyAll();
   ads_.Shut();
+  app_.RemoveObserver(adsRelay_);
   services_.clear();
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/ads/MobileAds.h"
 #include "platform/animation/AnimationLibrary.h"
+#include "platform/app/AdsAppRelay.h"
 #include "platform/app/AppConfig.h"
 #include "platform/app/AppShell.h"
 #include "platform/assets/MaterialLibrary.h"
@@ -134,6 +135,7 @@ private:
   MainThreadQueue mainThread_;
   // After everything its handlers may touch, so its worker stops first.
   ads::MobileAds ads_;
+  AdsAppRelay adsRelay_{ads_};
   std::vector<EngineService*> services_;
   double fixedAccumulator_ = 0;
 };

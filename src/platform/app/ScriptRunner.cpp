@@ -85,12 +85,14 @@ ScriptRunner::ScriptRunner(Engine& engine, RunnerOutput& output, double framesPe
   }
   engine_.App().AddObserver(output_);
   engine_.Audio().Recorder().SetListener([this](const AudioPlay& play) { output_.OnSound(play); });
+  engine_.Ads().SetSink(&output_);
 }
 
 ScriptRunner::~ScriptRunner() {
   if (attachedSink_) engine_.Log().RemoveSink(output_);
   engine_.App().RemoveObserver(output_);
   engine_.Audio().Recorder().SetListener(nullptr);
+  engine_.Ads().SetSink(nullptr);
   output_.SetClock(nullptr);
 }
 
@@ -130,6 +132,9 @@ bool ScriptRunner::Execute(std::string_view rawLine) {
   if (command == "tapworld") return TapWorld(rest, line);
   if (command == "pointer") return Pointer(rest, line);
   if (command == "screenshot") return Screenshot(rest, line);
+  if (command == "ads") return Ads(rest, line);
+  if (command == "ad") return Ad(rest, line);
+  if (command == "app") return App(rest, line);
   if (command == "quit") {
     Ok(line);
     return false;
@@ -412,6 +417,44 @@ bool ScriptRunner::Pointer(const std::string& rest, std::string_view line) {
   if (kind == "down") engine_.Input().QueueDown(at);
   else if (kind == "move") engine_.Input().QueueMove(at);
   else engine_.Input().QueueUp(at);
+  Ok(line);
+  return true;
+}
+
+bool ScriptRunner::Ads(const std::string& rest, std::string_view line) {
+  const auto mode = ads::ParseFillMode(Trim(rest));
+  if (!mode) {
+    Error("ads takes fill, nofill, offline or slow, not \"" + std::string(Trim(rest)) + "\"");
+    return true;
+  }
+  engine_.Ads().SetFillMode(*mode);
+  Ok(line);
+  return true;
+}
+
+bool ScriptRunner::Ad(const std::string& rest, std::string_view line) {
+  if (Trim(rest) != "close") {
+    Error("ad takes close, not \"" + std::string(Trim(rest)) + "\"");
+    return true;
+  }
+  if (!engine_.Ads().CloseShownAd()) {
+    Error("ad close: no full-screen ad is on the screen");
+    return true;
+  }
+  Ok(line);
+  return true;
+}
+
+bool ScriptRunner::App(const std::string& rest, std::string_view line) {
+  const std::string_view state = Trim(rest);
+  if (state != "foreground" && state != "background") {
+    Error("app takes foreground or background, not \"" + std::string(state) + "\"");
+    return true;
+  }
+  const bool foreground = state == "foreground";
+  // The shell passes on a change to the notifier; a repeat still notifies, as a script asks.
+  if (engine_.App().IsInForeground() != foreground) engine_.App().SetForeground(foreground);
+  else engine_.Ads().NotifyAppState(foreground ? ads::AppState::Foreground : ads::AppState::Background);
   Ok(line);
   return true;
 }

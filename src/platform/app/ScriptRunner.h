@@ -34,6 +34,8 @@ public:
 /// Commands: frames N; wait SECONDS; call PATH Component.Operation [ARG];
 /// set PATH Component.field VALUE; prefs get KEY; prefs set KEY VALUE; load SCENE;
 /// dump [PATH]; click PATH; tap X Y; tapworld X Y Z; pointer down|move|up X Y|PATH;
+/// ads fill|nofill|offline|slow (the ads' fill mode); ad close (closes the full-screen ad on
+/// the screen); app foreground|background (the app-state notifier);
 /// screenshot FILE (windowed only); quit. PATH is an object path from the scene root, names
 /// joined by '/'; a word with spaces is written in double quotes. Blank lines and lines starting with '#' are skipped.
 /// A bad command is an "error" line and the run goes on.
@@ -75,6 +77,9 @@ private:
   bool TapWorld(const std::string& rest, std::string_view line);
   bool Pointer(const std::string& rest, std::string_view line);
   bool Screenshot(const std::string& rest, std::string_view line);
+  bool Ads(const std::string& rest, std::string_view line);
+  bool Ad(const std::string& rest, std::string_view line);
+  bool App(const std::string& rest, std::string_view line);
   // Presses at a screen point in one frame and releases there in the next.
   void PressAndRelease(glm::vec2 point);
   bool OnScreen(glm::vec2 point) const;

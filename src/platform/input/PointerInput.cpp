@@ -14,6 +14,35 @@ void PointerInput::QueueMove(glm::vec2 position, int32_t pointer) { Push({Kind::
 void PointerInput::QueueUp(glm::vec2 position, int32_t pointer) { Push({Kind::Up, position, pointer}); }
 void PointerInput::QueueFireKey(bool down) { Push({down ? Kind::KeyDown : Kind::KeyUp, {0, 0}, kMouse}); }
 
+bool PointerInput::Captured(const Queued& event) {
+  const bool capturing = capture_ && capture_->IsCapturing();
+  // The game's own press, down when the capture began, goes on to its release.
+  const bool gamesPress = held_ && event.pointer == primary_;
+  switch (event.kind) {
+    case Kind::Down:
+      if (!capturing) return false;
+      if (!captureHeld_) {
+        captureHeld_ = true;
+        capture_->OnCapturedPointer(PointerCapture::Phase::Down, event.position);
+      }
+      return true;
+    case Kind::Move:
+      if (gamesPress || !(capturing || captureHeld_)) return false;
+      if (capture_) capture_->OnCapturedPointer(PointerCapture::Phase::Move, event.position);
+      return true;
+    case Kind::Up:
+      if (gamesPress) return false;
+      if (captureHeld_) {
+        captureHeld_ = false;
+        if (capture_) capture_->OnCapturedPointer(PointerCapture::Phase::Up, event.position);
+        return true;
+      }
+      return capturing;
+    default:
+      return false;
+  }
+}
+
 void PointerInput::BeginFrame() {
   {
     std::lock_guard lock(queueMutex_);
@@ -28,6 +57,7 @@ void PointerInput::BeginFrame() {
     const bool pointerEvent = event.kind == Kind::Down || event.kind == Kind::Move || event.kind == Kind::Up;
     // After this frame's change, the next event of the same control waits for the next frame.
     if (pointerEvent ? (wentDown_ || wentUp_) : keyChanged) break;
+    if (pointerEvent && Captured(event)) continue;
     switch (event.kind) {
       case Kind::Down:
         if (held_) {

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/EngineService.h"
+#include "platform/input/PointerCapture.h"
 
 namespace rubble {
 
@@ -46,6 +47,9 @@ public:
 
   /// Applies the queue.
   void BeginFrame() override;
+  /// While `capture` (not owned; nullptr: none) captures, the pointer's events go to it; a
+  /// press already held when the capture began still ends with its own release.
+  void SetCapture(PointerCapture* capture) { capture_ = capture; }
 
   /// The pointer went down (or up) during this frame.
   bool WentDown() const { return wentDown_; }
@@ -72,6 +76,8 @@ private:
   void Push(const Queued& event);
   bool Known(std::string_view name) const;
   bool FireHeld() const { return held_ || keyHeld_; }
+  // Hands `event` to the capture if it takes it.
+  bool Captured(const Queued& event);
 
   DebugLog& log_;
   std::mutex queueMutex_;
@@ -85,6 +91,8 @@ private:
   bool keyHeld_ = false;
   bool fireWasHeld_ = false;  // at the end of the previous frame
   mutable std::set<std::string, std::less<>> reportedNames_;
+  PointerCapture* capture_ = nullptr;
+  bool captureHeld_ = false;  // a press the capture took is down
 };
 
 }  // namespace rubble

@@ -11,7 +11,9 @@
 
 namespace rubble {
 
-WindowedPlayer::WindowedPlayer(Engine& engine) : engine_(engine) { engine_.App().AddObserver(*this); }
+WindowedPlayer::WindowedPlayer(Engine& engine) : engine_(engine), adsOverlay_(engine.Ads()) {
+  engine_.App().AddObserver(*this);
+}
 
 WindowedPlayer::~WindowedPlayer() {
   engine_.App().RemoveObserver(*this);
@@ -29,6 +31,7 @@ bool WindowedPlayer::Open(const WindowSettings& settings) {
   if (!particles_->Init(engine_.Log())) particles_.reset();  // the scene still draws, without particles
   ui_ = std::make_unique<gl::UiRenderer>(window_.Gl(), engine_.GetWorld(), engine_.Settings().fontFile);
   if (!ui_->Init(engine_.Log())) ui_.reset();  // the same without the user interface
+  if (ui_) ui_->SetOverlay(&adsOverlay_);
   // The recorder goes on hearing every sound, for scripts that drive the window.
   audio_ = std::make_unique<SdlAudioBackend>(engine_.Log(), RUBBLE_GENERATED_DIR "/sounds", &engine_.Audio().Recorder());
   audio_->Open();
@@ -61,8 +64,11 @@ void WindowedPlayer::PumpEvents() {
         app.SetForeground(true);
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) app.SetForeground(false);
-        if (event.window.event == SDL_WINDOWEVENT_RESTORED) app.SetForeground(true);
+        // The shell passes on only a change, so focus and minimising may both report one.
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          app.SetForeground(false);
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          app.SetForeground(true);
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           const glm::ivec2 now = window_.DrawableSize();
           engine_.GetScreen().SetSize(now.x, now.y);

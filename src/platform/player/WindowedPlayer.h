@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads/AdOverlayPainter.h"
 #include "platform/app/AppShell.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/player/SdlWindow.h"
@@ -23,7 +24,9 @@ class UiRenderer;
 /// The game as a person meets it: a window (a phone's screen), the lit 3D scene with the user
 /// interface drawn over it, and sound. The same engine runs here as headless; only the
 /// backends differ: SDL's events feed the engine's pointer, the app shell opens the browser
-/// and keeps the screen on, SDL_mixer plays the audio sources, OpenGL draws.
+/// and keeps the screen on, SDL_mixer plays the audio sources, OpenGL draws (the ads' banner and
+/// full-screen overlays over the user interface). Losing focus or being minimised sends the app
+/// to the background; getting focus back or being restored brings it to the foreground.
 class WindowedPlayer final : public FrameDriver, public AppObserver {
 public:
   explicit WindowedPlayer(Engine& engine);
@@ -57,6 +60,7 @@ private:
   std::unique_ptr<gl::ParticleRenderer> particles_;
   std::unique_ptr<gl::UiRenderer> ui_;
   std::unique_ptr<SdlAudioBackend> audio_;
+  ads::AdOverlayPainter adsOverlay_;
   FrameGatherer gatherer_;
   FrameView frame_;
   bool showMeter_ = false;

@@ -47,6 +47,16 @@ public:
   /// pixels big, sized to the text.
   void PaintPanel(const std::vector<std::string>& lines, glm::vec2 screen, UiDrawList& list);
 
+  /// Adds a plain rectangle shaded from `top` down to `bottom`, over what is in `list`.
+  void PaintRect(const PixelRect& rect, const glm::vec4& top, const glm::vec4& bottom, UiDrawList& list) {
+    PlainRect(rect, top, bottom, 0, list);
+  }
+  /// Adds `text` laid out in `rect` (nothing without a font).
+  void PaintLabel(const std::string& text, int pixelSize, bool bold, TextAlignment alignment, const PixelRect& rect,
+                  const glm::vec4& colour, UiDrawList& list) {
+    PaintText(text, pixelSize, bold, alignment, rect, colour, 0, list);
+  }
+
   /// The multiplier and the greying of a look.
   static glm::vec4 LookTint(SelectableLook look);
   static float LookGrey(SelectableLook look);

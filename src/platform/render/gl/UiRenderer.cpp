@@ -61,6 +61,7 @@ void UiRenderer::CountFrame() {
 
 void UiRenderer::Render(glm::ivec2 drawable, const RenderStats* meter) {
   painter_.Paint(world_, list_);
+  if (overlay_) overlay_->PaintOver(painter_, list_, glm::vec2(drawable));
   if (meter) {
     const DrawCounts draws{meter->drawCalls, meter->shadowDrawCalls, static_cast<int>(list_.Batches().size())};
     painter_.PaintPanel(meter_.Lines(draws), glm::vec2(drawable), list_);

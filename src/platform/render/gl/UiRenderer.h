@@ -10,6 +10,7 @@
 
 #include "platform/render/FrameMeter.h"
 #include "platform/render/UiDrawList.h"
+#include "platform/render/UiOverlay.h"
 #include "platform/render/UiPainter.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/ShaderProgram.h"
@@ -39,6 +40,8 @@ public:
   /// Draws the user interface into the bound framebuffer of `drawable` pixels; with `meter`
   /// (what the scene cost), the frame meter in the top-left corner too.
   void Render(glm::ivec2 drawable, const RenderStats* meter);
+  /// Draws `overlay` (not owned; nullptr: none) over the canvases, under the meter.
+  void SetOverlay(UiOverlay* overlay) { overlay_ = overlay; }
   /// Counts a frame shown, for the meter's frame times (the real time since the last one).
   void CountFrame();
 
@@ -55,6 +58,7 @@ private:
   World& world_;
   UiPainter painter_;
   UiDrawList list_;
+  UiOverlay* overlay_ = nullptr;
   FrameMeter meter_;
   std::optional<std::chrono::steady_clock::time_point> lastFrame_;
   ShaderProgram program_;

@@ -25,10 +25,10 @@ public:
 
 /// An engine with the ads SDK stand-in and the game's ad service on an object of its own,
 /// its settings given here rather than by the content.
-class AdsTest : public EngineTest {
+class AdServiceTest : public EngineTest {
 protected:
-  AdsTest();
-  ~AdsTest() override;
+  AdServiceTest();
+  ~AdServiceTest() override;
 
   ads::MobileAds& Sdk() const { return world.Services().Get<ads::MobileAds>(); }
   /// Makes the service's object and switches it on with the SDK filling as `mode`, then lets

@@ -1,10 +1,10 @@
-#include "ads/AdsFixture.h"
+#include "ads/AdServiceFixture.h"
 
 #include <cmath>
 
 namespace rubble::test {
 
-AdsTest::AdsTest() {
+AdServiceTest::AdServiceTest() {
   engine.Log().AddSink(lines);
   AppConfig& config = engine.Config();
   config.Set("BannerID", "unit-banner");
@@ -19,9 +19,9 @@ AdsTest::AdsTest() {
   config.Set("adKeyword", "rubble");
 }
 
-AdsTest::~AdsTest() { engine.Log().RemoveSink(lines); }
+AdServiceTest::~AdServiceTest() { engine.Log().RemoveSink(lines); }
 
-game::GoogleAdMobController& AdsTest::Start(ads::FillMode mode, bool settle) {
+game::GoogleAdMobController& AdServiceTest::Start(ads::FillMode mode, bool settle) {
   Sdk().SetFillMode(mode);
   SceneObject& object = world.CreateObject("Ad Service");
   object.SetActive(false);
@@ -35,9 +35,9 @@ game::GoogleAdMobController& AdsTest::Start(ads::FillMode mode, bool settle) {
   return service;
 }
 
-void AdsTest::Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60)) + 1); }
+void AdServiceTest::Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60)) + 1); }
 
-std::vector<std::string> AdsTest::Lines() {
+std::vector<std::string> AdServiceTest::Lines() {
   std::vector<std::string> taken;
   for (; read < lines.lines.size(); ++read) taken.push_back(lines.lines[read].text);
   return taken;
