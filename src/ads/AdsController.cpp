@@ -15,7 +15,8 @@ RUBBLE_REGISTER(AdsController, type) {
 }
 
 GoogleAdMobController& AdsController::Ads() {
-  if (!GoogleAdMobController::THIS) throw std::runtime_error("there is no ad service (GoogleAdMobController.THIS is empty)");
+  if (!GoogleAdMobController::THIS)
+    throw std::runtime_error("there is no ad service (GoogleAdMobController.THIS is empty)");
   return *GoogleAdMobController::THIS;
 }
 

@@ -156,8 +156,9 @@ void GoogleAdMobController::Awake() {
                                                    : ads::ChildDirected::True;
   sdk.SetRequestConfiguration(configuration);
   sdk.Initialize(OnMainThread<const ads::InitializationStatus&>(
-      "HandleInitCompleteAction",
-      [](GoogleAdMobController& self, const ads::InitializationStatus& status) { self.HandleInitCompleteAction(status); }));
+      "HandleInitCompleteAction", [](GoogleAdMobController& self, const ads::InitializationStatus& status) {
+        self.HandleInitCompleteAction(status);
+      }));
   sdk.AppStateChanged.Add(OnMainThread<ads::AppState>(
       "OnAppStateChanged", [](GoogleAdMobController& self, ads::AppState state) { self.OnAppStateChanged(state); }));
 }
@@ -264,9 +265,8 @@ void GoogleAdMobController::RequestAndLoadAppOpenAd() {
   PrintStatus("Requesting App Open ad.");
   const auto loaded = OnMainThread<std::shared_ptr<ads::AppOpenAd>, std::optional<ads::AdError>>(
       "OnAppOpenAdLoad",
-      [](GoogleAdMobController& self, const std::shared_ptr<ads::AppOpenAd>& ad, const std::optional<ads::AdError>& error) {
-        self.OnAppOpenAdLoad(ad, error ? &*error : nullptr);
-      });
+      [](GoogleAdMobController& self, const std::shared_ptr<ads::AppOpenAd>& ad,
+         const std::optional<ads::AdError>& error) { self.OnAppOpenAdLoad(ad, error ? &*error : nullptr); });
   // The SDK's error lives only as long as its call: a copy travels to the main thread.
   sdk_->LoadAppOpenAd(OpenAppID, ads::ScreenOrientation::Portrait, CreateAdRequest(),
                       [loaded](std::shared_ptr<ads::AppOpenAd> ad, const ads::AdError* error) {
@@ -368,10 +368,11 @@ void GoogleAdMobController::RequestInterstitial(Interstitial slot) {
   }));
   ad.OnAdDidRecordImpression.Add(
       OnMainThread<>("OnAdDidRecordImpression", [&texts](auto& self) { self.PrintStatus(texts.impression); }));
-  ad.OnAdFailedToShow.Add(OnMainThread<const ads::AdError&>("OnAdFailedToShow", [slot](auto& self, const ads::AdError&) {
-    self.ResetTimeScale();
-    self.InterstitialFailedToShow(slot);
-  }));
+  ad.OnAdFailedToShow.Add(
+      OnMainThread<const ads::AdError&>("OnAdFailedToShow", [slot](auto& self, const ads::AdError&) {
+        self.ResetTimeScale();
+        self.InterstitialFailedToShow(slot);
+      }));
   ad.OnPaidEvent.Add(OnMainThread<const ads::AdValue&>(
       "OnPaidEvent", [&texts](auto& self, const ads::AdValue& value) { self.PrintPaid(texts.paid, value); }));
   ad.LoadAd(CreateAdRequest());

@@ -14,7 +14,8 @@ namespace rubble::test {
 class ThreadedLines final : public LogSink {
 public:
   void Write(LogChannel channel, LogLevel level, std::string_view text) override {
-    if (channel == LogChannel::Debug && level == LogLevel::Info) lines.push_back({std::string(text), std::this_thread::get_id()});
+    if (channel == LogChannel::Debug && level == LogLevel::Info)
+      lines.push_back({std::string(text), std::this_thread::get_id()});
   }
   struct Line {
     std::string text;

@@ -100,7 +100,8 @@ TEST_F(AdServiceWiringTest, DirectPlayAsksForBothRewardedAdsAndTheBannerAndPlayF
   engine.Prefs().SetInt(prefs::kDirectPlay, 1);
   ASSERT_TRUE(engine.Scenes().LoadNow("Gameplay"));
   Frames(1);
-  EXPECT_THAT(Lines(), ElementsAre("Requesting Rewarded ad.", "Requesting Secondary_Reward ad.", "Requesting Banner ad."));
+  EXPECT_THAT(Lines(),
+              ElementsAre("Requesting Rewarded ad.", "Requesting Secondary_Reward ad.", "Requesting Banner ad."));
 }
 
 TEST_F(AdServiceWiringTest, EveryReloadTriesTheMainInterstitialOrWhenItWasNeverAskedForTheD2One) {

@@ -61,7 +61,9 @@ const InterstitialSlot kInterstitials[] = {
      &GoogleAdMobController::RequestAndLoadR2InterstitialAd, &GoogleAdMobController::ShowR2InterstitialAd},
 };
 
-std::string Text(const InterstitialSlot& slot, const std::string& event) { return std::string(slot.name) + " ad " + event; }
+std::string Text(const InterstitialSlot& slot, const std::string& event) {
+  return std::string(slot.name) + " ad " + event;
+}
 
 class AdsSlotsTest : public AdServiceTest {
 protected:
@@ -171,7 +173,8 @@ TEST_F(AdsSlotsTest, AShowWithoutALoadedAdFollowsEachSlotsOwnRule) {
     Operation show;
     std::vector<std::string> lines;
   } cases[] = {
-      {&GoogleAdMobController::ShowInterstitialAd, {"Interstitial ad is not ready yet.", "Requesting Interstitial ad."}},
+      {&GoogleAdMobController::ShowInterstitialAd,
+       {"Interstitial ad is not ready yet.", "Requesting Interstitial ad."}},
       {&GoogleAdMobController::ShowD2InterstitialAd, {"Requesting D2 Interstitial ad."}},
       {&GoogleAdMobController::ShowRInterstitialAd, {"Secondary_Interstitial ad is not ready yet."}},
       {&GoogleAdMobController::ShowRewardedInterstitialAd, {"Secondary_Interstitial ad is not ready yet."}},
@@ -211,9 +214,9 @@ TEST_F(AdsSlotsTest, TheMainShowFallsBackToALoadedRAdAndStillAsksForAMainAd) {
   service.ShowInterstitialAd();
   EXPECT_THAT(Lines(), ElementsAre("Interstitial ad is not ready yet.", "Requesting Interstitial ad."));
   Seconds(0.6);
-  EXPECT_THAT(Lines(), ElementsAre("Secondary_Interstitial ad opening.", "Secondary_Interstitial ad recorded an impression.",
-                                   PaidLine("Secondary_Interstitial ad received a paid event."),
-                                   "Interstitial ad loaded."));
+  EXPECT_THAT(Lines(),
+              ElementsAre("Secondary_Interstitial ad opening.", "Secondary_Interstitial ad recorded an impression.",
+                          PaidLine("Secondary_Interstitial ad received a paid event."), "Interstitial ad loaded."));
 }
 
 TEST_F(AdsSlotsTest, AFailedShowEndsThePauseAndFollowsEachSlotsOwnRule) {
@@ -225,7 +228,8 @@ TEST_F(AdsSlotsTest, AFailedShowEndsThePauseAndFollowsEachSlotsOwnRule) {
       {&GoogleAdMobController::interstitialAd, {"Interstitial ad failed to show."}},
       {&GoogleAdMobController::interstitialD2Ad, {"D2 Interstitial ad failed to show."}},
       {&GoogleAdMobController::rinterstitialAd, {"Secondary_Interstitial ad failed to show."}},
-      {&GoogleAdMobController::r2interstitialAd, {"H2_Interstitial ad failed to show.", "Requesting H2_Interstitial ad."}},
+      {&GoogleAdMobController::r2interstitialAd,
+       {"H2_Interstitial ad failed to show.", "Requesting H2_Interstitial ad."}},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const InterstitialSlot& slot = kInterstitials[i];

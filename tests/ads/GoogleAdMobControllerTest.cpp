@@ -81,7 +81,8 @@ TEST_F(GoogleAdMobControllerTest, SetUpTakesItsAdUnitsTestDevicesAndKeywordFromT
 }
 
 TEST_F(GoogleAdMobControllerTest, ATestDeviceThatIsNotThirtyTwoUpperCaseHexDigitsIsLeftOutWithAWarning) {
-  for (const char* device : {"0123456789abcdef0123456789abcdef", "0123456789ABCDEF", "", "0123456789ABCDEF0123456789ABCDEG"}) {
+  for (const char* device :
+       {"0123456789abcdef0123456789abcdef", "0123456789ABCDEF", "", "0123456789ABCDEF0123456789ABCDEG"}) {
     engine.Config().Set("adTestDeviceID", device);
     log.lines.clear();
     GoogleAdMobController& service = Start();
@@ -148,7 +149,8 @@ TEST_F(GoogleAdMobControllerTest, ALoadedAppOpenAdIsShownOnlyStrictlyBeforeItsEx
     if (c.shown) {
       EXPECT_THAT(Lines(), Contains("App Open ad opened."));
     } else {
-      EXPECT_THAT(Lines(), ElementsAre("App State is Background", "App State is Foreground", "Requesting App Open ad."));
+      EXPECT_THAT(Lines(),
+                  ElementsAre("App State is Background", "App State is Foreground", "Requesting App Open ad."));
     }
     Sdk().CloseShownAd();
     world.Destroy(service.Owner());
@@ -224,7 +226,8 @@ TEST_F(GoogleAdMobControllerTest, TheInspectorLogsItsOpeningAndThenHowItEnded) {
   Lines();
   service.OpenAdInspector();
   Frames(2);
-  EXPECT_THAT(Lines(), ElementsAre("Open ad Inspector.", MatchesRegex("ad Inspector failed to open with error: Code: .*")));
+  EXPECT_THAT(Lines(),
+              ElementsAre("Open ad Inspector.", MatchesRegex("ad Inspector failed to open with error: Code: .*")));
 }
 
 TEST_F(GoogleAdMobControllerTest, EveryEventReachesTheGameOnTheMainThreadInTheOrderItHappened) {

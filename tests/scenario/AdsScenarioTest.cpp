@@ -56,7 +56,8 @@ std::vector<Matcher<std::string>> ExpectedLines(FillMode mode) {
     add({"Banner ad loaded.", Paid("Banner ad received a paid event."), "Interstitial ad loaded.",
          "D2 Interstitial ad loaded."});
   } else {
-    add({"Banner ad failed to load with error: " + error.message, "Interstitial ad failed to load with error: " + error.message,
+    add({"Banner ad failed to load with error: " + error.message,
+         "Interstitial ad failed to load with error: " + error.message,
          "D2 Interstitial ad failed to load with error: " + error.message});
   }
   // Play.
@@ -70,7 +71,8 @@ std::vector<Matcher<std::string>> ExpectedLines(FillMode mode) {
          "Requesting Banner ad."});
     // The ad closes by itself after 5 s, before a slow network has answered.
     if (mode == FillMode::Slow) add({"Interstitial ad closed."});
-    add({"Reward ad loaded.", "Secondary_Reward ad loaded.", "Banner ad loaded.", Paid("Banner ad received a paid event.")});
+    add({"Reward ad loaded.", "Secondary_Reward ad loaded.", "Banner ad loaded.",
+         Paid("Banner ad received a paid event.")});
     if (mode == FillMode::Fill) add({"Interstitial ad closed."});
   } else {
     add({"Interstitial ad is not ready yet.", "Requesting Interstitial ad.", "Requesting Rewarded ad.",
@@ -93,7 +95,8 @@ std::vector<Matcher<std::string>> ExpectedLines(FillMode mode) {
          Paid("App Open ad received a paid event."), "App Open ad dismissed."});
   } else {
     add({"App Open ad failed to load with error: " + error.ToString(), "App State is Background",
-         "App State is Foreground", "Requesting App Open ad.", "App Open ad failed to load with error: " + error.ToString()});
+         "App State is Foreground", "Requesting App Open ad.",
+         "App Open ad failed to load with error: " + error.ToString()});
   }
   // The restart to the menu.
   add({"Interstitial ad is not ready yet.", "Requesting Interstitial ad."});

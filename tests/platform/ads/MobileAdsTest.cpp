@@ -203,6 +203,7 @@ TEST_F(MobileAdsTest, ShowFailsWhenNotLoadedShownAlreadyDestroyedOrAnotherAdIsUp
          t.LoadInterstitial();
          t.Seconds(0.5);
          t.interstitial->Destroy();
+         EXPECT_TRUE(t.interstitial->IsLoaded()) << "a destroyed ad keeps its loaded state";
        },
        "The ad has been destroyed."},
       {"another on the screen",
@@ -285,6 +286,14 @@ TEST_F(MobileAdsTest, InitialisationAndTheAppStateAreRaisedOnTheWorkerAtTheEndOf
   Frames(1);
   EXPECT_THAT(events.Take(), ElementsAre("initialised 1", "app Background", "app Foreground"));
   EXPECT_TRUE(ads.Hub().IsInitialised());
+}
+
+TEST_F(MobileAdsTest, TheAppShellsChangesReachTheNotifierOncePerChange) {
+  ads.AppStateChanged += [this](ads::AppState state) { events.Note(std::string("app ") + ads::AppStateName(state)); };
+  // The window's focus lost, then minimised; restored, then focus gained.
+  for (bool foreground : {false, false, true, true}) engine.App().SetForeground(foreground);
+  Frames(1);
+  EXPECT_THAT(events.Take(), ElementsAre("app Background", "app Foreground"));
 }
 
 TEST_F(MobileAdsTest, ExecuteInUpdateRunsOnTheMainThreadAtTheNextFrame) {
