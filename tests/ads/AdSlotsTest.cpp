@@ -276,8 +276,10 @@ TEST_F(AdsSlotsTest, ARequestDestroysTheSlotsOldInterstitialAndTheDestroyOperati
     const std::shared_ptr<ads::InterstitialAd> old = service.*slot.field;
     ASSERT_TRUE(old->IsLoaded());
     (service.*slot.request)();
-    EXPECT_FALSE(old->IsLoaded()) << "destroyed";
     EXPECT_NE(service.*slot.field, old);
+    old->Show();
+    Frames(2);
+    EXPECT_FALSE(Sdk().IsShowingFullScreen()) << "the old ad was destroyed";
     Seconds(1);
     Lines();
   }
@@ -289,10 +291,15 @@ TEST_F(AdsSlotsTest, ARequestDestroysTheSlotsOldInterstitialAndTheDestroyOperati
     const std::shared_ptr<ads::InterstitialAd> held = service.*kInterstitials[i].field;
     (service.*destroys[i])();
     EXPECT_EQ(service.*kInterstitials[i].field, held) << kInterstitials[i].name;
-    EXPECT_FALSE(held->IsLoaded()) << kInterstitials[i].name;
+    EXPECT_TRUE(held->IsLoaded()) << kInterstitials[i].name << " keeps the loaded state it had";
   }
   Seconds(1);
-  EXPECT_THAT(Lines(), IsEmpty()) << "a destroyed ad raises nothing";
+  EXPECT_THAT(Lines(), IsEmpty()) << "a destroyed ad raises nothing by itself";
+  // The main slot's destroyed ad still counts as loaded, so a show hands it over and fails.
+  service.ShowInterstitialAd();
+  Frames(2);
+  EXPECT_THAT(Lines(), ElementsAre("Interstitial ad failed to show."));
+  EXPECT_FALSE(Sdk().IsShowingFullScreen());
 }
 
 // ---- the rewarded slots --------------------------------------------------------------------
