@@ -24,6 +24,7 @@ RUBBLE_REGISTER(PrivacyPolicy, type) {
       .Field("_AgeSlider", &PrivacyPolicy::_AgeSlider)
       .Field("AgeText", &PrivacyPolicy::AgeText)
       .Field("AgeValueCheck", &PrivacyPolicy::AgeValueCheck, FieldUse::Runtime)
+      .Field("adService", &PrivacyPolicy::adService)
       .Op("AgeSliderValueChanged", &PrivacyPolicy::AgeSliderValueChanged)
       .Op("PrivacyAccepted", &PrivacyPolicy::PrivacyAccepted)
       .Op("PrivacyRejected", &PrivacyPolicy::PrivacyRejected)
@@ -46,6 +47,7 @@ int32_t WholeYears(float value) {
 
 void PrivacyPolicy::OnEnable() {
   if (Service<PrefsStore>().GetInt(prefs::kAccepted) == 1) {
+    StartAdService();
     parentObj->SetActive(true);
     StartRoutine(PlayGameNow());
   } else {
@@ -73,6 +75,7 @@ void PrivacyPolicy::AgeSliderValueChanged(float value) {
 void PrivacyPolicy::PrivacyAccepted() {
   SetGDPR_AgePrefsValue();
   Service<PrefsStore>().SetInt(prefs::kAccepted, 1);
+  StartAdService();
   Service<SceneDirector>().RequestLoad(1);
 }
 
@@ -86,6 +89,12 @@ void PrivacyPolicy::GoTOPrivacyLink() {
 void PrivacyPolicy::SetGDPR_AgePrefsValue() {
   Log().Info("AgeValueCheck  : " + std::to_string(AgeValueCheck));
   Service<PrefsStore>().SetInt(prefs::kGdpr, AgeValueCheck > 16 ? 1 : 0);
+}
+
+void PrivacyPolicy::StartAdService() {
+  // Its set-up runs inside the activation, so the service exists, and outlives this scene,
+  // before the gameplay scene starts.
+  if (adService) adService->SetActive(true);
 }
 
 Routine PrivacyPolicy::PlayGameNow() {

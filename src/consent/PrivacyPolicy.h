@@ -17,7 +17,7 @@ namespace rubble::game {
 /// The consent scene's gate: a returning player who accepted the privacy policy passes on to
 /// the gameplay scene after a second; a new one picks an age on the slider and accepts, rejects
 /// or reads the policy. An instance with IsButton set only serves buttons and leaves the slider
-/// to the instance that owns it.
+/// to the instance that owns it. Consent given, it also switches on the ad service.
 class PrivacyPolicy final : public Behaviour {
   RUBBLE_COMPONENT(PrivacyPolicy)
 public:
@@ -47,9 +47,14 @@ public:
   Ref<Slider> _AgeSlider;
   /// Shows the chosen age.
   Ref<Text> AgeText;
+  /// The ad service's object, kept switched off in the scene and switched on once the player
+  /// has given consent, so that no ad is asked for before. May be left empty: then no ads.
+  Ref<SceneObject> adService;
 
 private:
   Routine PlayGameNow();
+  // Switches on the ad service's object, once consent is given.
+  void StartAdService();
 
   int32_t AgeValueCheck = 0;  // the chosen age in whole years
 };

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "ads/GoogleAdMobController.h"
 #include "audio/SoundManager.h"
 #include "flow/PrefsKeys.h"
 #include "platform/app/AppConfig.h"
 #include "platform/app/AppShell.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/DebugLog.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/core/GameClock.h"
 #include "platform/prefs/PrefsStore.h"
@@ -89,7 +91,12 @@ RUBBLE_REGISTER(GameManager, type) {
       .Op("Category3Attack5", &GameManager::Category3Attack5)
       .Op("Category3Attack6", &GameManager::Category3Attack6)
       .Op("Category3Attack8", &GameManager::Category3Attack8)
-      .Op("Category1MassiveAttack5", &GameManager::Category1MassiveAttack5);
+      .Op("Category1MassiveAttack5", &GameManager::Category1MassiveAttack5)
+      .Op("Category1Attack5", &GameManager::Category1Attack5)
+      .Op("Category2Attack3", &GameManager::Category2Attack3)
+      .Op("Category3Attack3", &GameManager::Category3Attack3)
+      .Op("Category3Attack7", &GameManager::Category3Attack7)
+      .Op("ShorRewardAttack5Btn", &GameManager::ShorRewardAttack5Btn);
 }
 
 namespace {
@@ -99,6 +106,17 @@ bool IsNightMap(int32_t map) { return map == 0 || map == 1 || map == 5 || map ==
 
 // The one map played under the day sky with neither environment object.
 constexpr int32_t kBareMap = 7;
+
+// How long an ad-gated attack waits, in game time, before it tries to show its ad; the
+// countdown on screen runs alongside.
+constexpr float kRewardedAdWait = 3;
+
+// The ad service, or a failure that says there is none.
+GoogleAdMobController& AdService() {
+  if (!GoogleAdMobController::THIS)
+    throw std::runtime_error("there is no ad service: GoogleAdMobController.THIS is empty");
+  return *GoogleAdMobController::THIS;
+}
 
 // Encodes a query value: letters, digits and "-._~" stay, every other byte becomes %XX.
 std::string PercentEncoded(std::string_view value) {
@@ -134,6 +152,11 @@ void GameManager::Start() {
     mainmenuUi->SetActive(false);
     gameplayUi->SetActive(true);
     stored.SetInt(prefs::kDirectPlay, 0);
+    if (GoogleAdMobController* ads = GoogleAdMobController::THIS) {
+      ads->RequestAndLoadRewardedAd();
+      ads->RequestAndLoadRewardedAd_Secondary();
+      ads->RequestBannerAd();
+    }
   }
 }
 
@@ -165,6 +188,10 @@ void GameManager::StartGameplay() {
   SoundManager::instance->Click();
   mainmenuUi->SetActive(false);
   gameplayUi->SetActive(true);
+  if (GoogleAdMobController* ads = GoogleAdMobController::THIS) {
+    ads->RequestAndLoadRewardedAd();
+    ads->RequestAndLoadRewardedAd_Secondary();
+  }
 }
 
 void GameManager::BackToMainmenu() {
@@ -190,6 +217,15 @@ void GameManager::Reload(bool storeMap, int32_t num, bool directPlay) {
   if (directPlay) stored.SetInt(prefs::kDirectPlay, 1);
   SoundManager::instance->Click();
   loading->SetActive(true);
+  // The main slot is tried whenever it holds an ad, loaded or not; an interstitial that shows
+  // covers the reload.
+  if (GoogleAdMobController* ads = GoogleAdMobController::THIS) {
+    if (ads->interstitialAd) {
+      ads->ShowInterstitialAd();
+    } else {
+      ads->ShowD2InterstitialAd();
+    }
+  }
   Service<SceneDirector>().RequestLoad("Gameplay");
 }
 
@@ -349,6 +385,139 @@ Routine GameManager::CallInvokeFunction1() {
   // it off in the meantime; either may have been destroyed since the blast.
   if (upperCollider) upperCollider->SetActive(true);
   if (fireEffect) fireEffect->SetActive(true);
+}
+
+void GameManager::Category1Attack5() {
+  PrepareRewardedAttack(true);
+  StartRoutine(C1());
+  SoundManager::instance->Click();
+}
+
+void GameManager::Category2Attack3() {
+  PrepareRewardedAttack(true);
+  StartRoutine(C3());
+  SoundManager::instance->Click();
+}
+
+void GameManager::Category3Attack3() {
+  PrepareRewardedAttack(true);
+  StartRoutine(C2());
+  SoundManager::instance->Click();
+}
+
+void GameManager::Category3Attack7() {
+  PrepareRewardedAttack(false);
+  StartRoutine(C4());
+  SoundManager::instance->Click();
+}
+
+void GameManager::ShorRewardAttack5Btn() {}
+
+void GameManager::PrepareRewardedAttack(bool primaryToo) {
+  adsCountdown->SetActive(true);
+  // Without the service the routine still runs; its show step reports the missing service.
+  GoogleAdMobController* ads = GoogleAdMobController::THIS;
+  if (!ads) return;
+  if (!ads->rewardedAD_Secondary) ads->RequestAndLoadRewardedAd_Secondary();
+  if (primaryToo && !ads->rewardedAd) ads->RequestAndLoadRewardedAd();
+}
+
+std::function<void()> GameManager::RewardCallback(RewardOp reward) {
+  // The ad service outlives the scene: a reward earned after a reload has no attack to grant.
+  return [self = Ref<GameManager>(this), reward] {
+    if (self) (self.Get()->*reward)();
+  };
+}
+
+void GameManager::ShowThenGrant(RewardOp reward, const ShowStep& show) {
+  try {
+    show(AdService(), RewardCallback(reward));
+  } catch (const std::exception& failure) {
+    // The player was promised the attack: the failure is told and the attack granted anyway.
+    Log().StdOut(failure.what());
+  }
+  (this->*reward)();
+}
+
+// The branches are picked by whether a slot holds an ad object at all, loaded or not: a slot
+// still loading makes the service say it is not ready, and the attack comes all the same.
+Routine GameManager::C1() {
+  co_await WaitForSeconds{kRewardedAdWait};
+  ShowThenGrant(&GameManager::GiveReward2, [](GoogleAdMobController& ads, const std::function<void()>& reward) {
+    if (ads.rewardedAd)
+      ads.ShowRewardedAd(reward, {});
+    else if (ads.rewardedAD_Secondary)
+      ads.showSecondaryRewardedAD(reward, {});
+    else
+      ads.ShowD2InterstitialAd();
+  });
+}
+
+Routine GameManager::C2() {
+  co_await WaitForSeconds{kRewardedAdWait};
+  ShowThenGrant(&GameManager::GiveReward3, [](GoogleAdMobController& ads, const std::function<void()>& reward) {
+    if (ads.rewardedAd)
+      ads.ShowRewardedAd(reward, {});
+    else if (ads.rewardedAD_Secondary)
+      ads.showSecondaryRewardedAD(reward, {});
+    else
+      ads.ShowD2InterstitialAd();
+  });
+}
+
+Routine GameManager::C3() {
+  co_await WaitForSeconds{kRewardedAdWait};
+  ShowThenGrant(&GameManager::GiveReward4, [](GoogleAdMobController& ads, const std::function<void()>& reward) {
+    if (ads.rewardedAD_Secondary)
+      ads.showSecondaryRewardedAD(reward, {});
+    else if (ads.rinterstitialAd)
+      // No rewarded ad of this button's own to show: the rewarded interstitial stands in.
+      ads.ShowRewardedInterstitialAd();
+    else
+      ads.ShowD2InterstitialAd();
+  });
+}
+
+Routine GameManager::C4() {
+  co_await WaitForSeconds{kRewardedAdWait};
+  ShowThenGrant(&GameManager::GiveReward5, [](GoogleAdMobController& ads, const std::function<void()>& reward) {
+    if (ads.rewardedAD_Secondary)
+      ads.showSecondaryRewardedAD(reward, {});
+    else
+      ads.ShowD2InterstitialAd();
+  });
+}
+
+void GameManager::GiveReward2() { StartRoutine(CallDelayedAttack()); }
+
+void GameManager::GiveReward3() { StartRoutine(CallDelayedAttack2()); }
+
+void GameManager::GiveReward4() {
+  mousePosition->Owner().SetActive(true);
+  mousePosition->Attack8Selected();
+}
+
+void GameManager::GiveReward5() {
+  mousePosition->Owner().SetActive(true);
+  mousePosition->Attack17Selected();
+  isNotDestroyAble = true;
+}
+
+Routine GameManager::CallDelayedAttack() {
+  co_await WaitForSeconds{0.3f};
+  mousePosition->Owner().SetActive(true);
+  mousePosition->Attack5Selected();
+}
+
+Routine GameManager::CallDelayedAttack2() {
+  co_await WaitForSeconds{0.2f};
+  mousePosition->Owner().SetActive(true);
+  mousePosition->Attack13Selected();
+}
+
+void GameManager::GiveReward() {
+  interactableAttack5->interactable = true;
+  adBtn->SetActive(false);
 }
 
 }  // namespace rubble::game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/assets/MaterialLibrary.h"
@@ -17,6 +18,7 @@ class SceneObject;
 
 namespace rubble::game {
 
+class GoogleAdMobController;
 class MousePosition;
 
 /// The controller of the gameplay scene: start-up, the main menu and gameplay screens, the map
@@ -100,6 +102,18 @@ public:
   /// Each call starts one more blast; nothing guards against a second.
   void Category1MassiveAttack5();
 
+  /// The ad-gated attack buttons (attacks 5, 8, 13 and 17): each shows the countdown, makes
+  /// sure rewarded ads are on the way and, 3 s of game time later, tries to show one. The
+  /// attack is granted then whatever came of the attempt, and once more when the player earns
+  /// the reward of a rewarded ad.
+  void Category1Attack5();
+  void Category2Attack3();
+  void Category3Attack3();
+  /// Looks after the secondary rewarded ad only.
+  void Category3Attack7();
+  /// A button of the massive attack's slot; it does nothing.
+  void ShorRewardAttack5Btn();
+
   /// The attack button panels, one per category, in category order.
   std::vector<Ref<SceneObject>> btnPanel;
   /// One marker icon per category panel, in the order of btnPanel.
@@ -174,6 +188,30 @@ public:
 private:
   // The common start of every attack button: the click, the targeting woken, the selection.
   void SelectAttack(void (MousePosition::*select)());
+  // The start of an ad-gated button: the countdown shown and the rewarded slots filled that
+  // are empty (the primary one only when `primaryToo`).
+  void PrepareRewardedAttack(bool primaryToo);
+  // The show step of an ad-gated routine, then its reward, granted whatever the step did.
+  using RewardOp = void (GameManager::*)();
+  using ShowStep = std::function<void(GoogleAdMobController& ads, const std::function<void()>& reward)>;
+  void ShowThenGrant(RewardOp reward, const ShowStep& show);
+  // What the ad service calls when the player earns the reward: `reward`, while this manager lives.
+  std::function<void()> RewardCallback(RewardOp reward);
+  // The show routines of the four buttons, 3 s after the press.
+  Routine C1();
+  Routine C2();
+  Routine C3();
+  Routine C4();
+  // The grants of attacks 5, 13, 8 and 17.
+  void GiveReward2();
+  void GiveReward3();
+  void GiveReward4();
+  void GiveReward5();
+  // Attack 5 after 0.3 s, attack 13 after 0.2 s.
+  Routine CallDelayedAttack();
+  Routine CallDelayedAttack2();
+  // Unlocks the massive attack's button and drops its badge; nothing calls it.
+  void GiveReward();
   // The second half of the blast, 2.5 s after it.
   Routine CallInvokeFunction1();
   /// Applies the stored sound preference to the master volume and the sound buttons.
