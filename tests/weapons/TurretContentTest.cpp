@@ -1,8 +1,7 @@
-// The turret's templates in the gameplay scene of the real game, wired as the scene wires them
-// for attack 9: its controls in place of the empty controls object on the canvas, the turret in
-// a street of the day town, and its follow camera. They load without an error, the follow
-// camera takes over from the main camera while it is active, and the turret's bullets break the
-// generated structure they are fired at.
+// Attack 9's turret in the gameplay scene of the real game: its controls on the canvas, the
+// turret and its follow camera, all switched on by the mode. They load without an error, the
+// follow camera takes over from the main camera while the mode is on and hands back when it
+// ends, and the turret's bullets break the generated structure they are fired at.
 
 #include <algorithm>
 #include <string>
@@ -85,26 +84,25 @@ protected:
   World& world;
 };
 
-TEST_F(TurretContentTest, TheControlsTurretAndCameraWireUpAndTheBulletsBreakTheHouseAimedAt) {
-  SceneObject* canvas = world.FindPath("Canvas");
-  ASSERT_NE(canvas, nullptr);
-  world.Destroy(*world.FindPath("Canvas/Attack 9 Controls"));
-  Frames(1);
-  Clone("Attack9Controls", {0, 0, 0}, canvas);
+TEST_F(TurretContentTest, AttackNinesModeBringsTheTurretItsCameraTakesOverAndItsBulletsBreakTheHouseAimedAt) {
+  GameManager& manager = *world.FindPath("Game Manager")->GetComponent<GameManager>();
   OnTriggerEnablePieces& house = Structure(kHouse);
   const glm::vec3 start = InFront(house, 9) + glm::vec3(0, 0.05f, 0);
-  SceneObject& turret = Clone("Attack9Turret", start);
-  SceneObject& camera = Clone("Attack9Camera", start + glm::vec3(6, 12, -20));
+  SceneObject& turret = *world.FindPath("Attack9 Turret");
+  SceneObject& camera = *world.FindPath("Attack9 Camera");
+  turret.transform.SetPosition(start);
+  camera.transform.SetPosition(start + glm::vec3(6, 12, -20));
+  Camera* main = world.FindPath("Main Camera")->GetComponent<Camera>().Get();
+  ASSERT_EQ(Camera::Main(world), main) << "the mode is off";
+
+  manager.EnableAttack9Objects();
   Frames(2);
   ASSERT_EQ(Errors(), "") << "every scene reference of the templates is found";
-
+  for (const char* path : {"Attack9 Turret", "Attack9 Camera", "Canvas/Attack 9 Controls", "Canvas/Attack 9 Exit"})
+    EXPECT_TRUE(world.FindPath(path)->IsActiveInHierarchy()) << path;
   Camera* follow = camera.GetComponentInChildren<Camera>().Get();
-  Camera* main = world.FindPath("Main Camera")->GetComponent<Camera>().Get();
   EXPECT_EQ(Camera::Main(world), follow) << "the follow camera takes over";
   EXPECT_EQ(&CameraShake::FindActive(world)->Owner(), &follow->Owner()) << "with the shakes of the breaks";
-  camera.SetActive(false);
-  EXPECT_EQ(Camera::Main(world), main) << "and hands back";
-  camera.SetActive(true);
 
   Joystick& aim = *world.FindPath("Canvas/Attack 9 Controls/Aim Stick")->GetComponent<Joystick>();
   Hold(aim, house.OwnerTransform().Position() - start);
@@ -122,6 +120,16 @@ TEST_F(TurretContentTest, TheControlsTurretAndCameraWireUpAndTheBulletsBreakTheH
   EXPECT_NEAR(view.x, at.x, 0.05f);
   EXPECT_NEAR(view.z, at.z - 14, 0.05f);
   EXPECT_NEAR(view.y, start.y + 12, 1e-4f) << "at its own height";
+
+  // Leaving the mode hands the view back, and entering it again brings the turret where it was.
+  manager.DisableAttack9Objects();
+  Frames(1);
+  EXPECT_EQ(Camera::Main(world), main) << "and hands back";
+  EXPECT_FALSE(turret.IsActiveInHierarchy());
+  manager.EnableAttack9Objects();
+  Frames(1);
+  EXPECT_EQ(Camera::Main(world), follow);
+  EXPECT_NEAR(glm::distance(turret.transform.Position(), at), 0, 0.5f);
   EXPECT_EQ(Errors(), "");
 }
 
