@@ -268,7 +268,7 @@ void AddCoreTargets() {
   AddTarget(CounterTarget("SteadyFrameAllocations", "allocs/frame", 0, "heap allocations per steady frame"));
   AddTarget(TimeTarget("CloneHundredObjects", 200, "clone a 100-object template"));
   AddTarget(TimeTarget("LoadFiveThousandObjectScene", 100000, "load a 5,000-object scene file"));
-  AddTarget(TimeTarget("UnloadTwoHundredThousandRoots", 500000, "unload a scene of 200,000 roots"));
+  AddTarget(TimeTarget("UnloadTwoHundredThousandRoots", 200000, "unload a scene of 200,000 roots"));
 }
 
 }  // namespace rubble::bench
