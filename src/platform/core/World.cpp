@@ -505,20 +505,19 @@ void World::DestroyNow(const std::vector<SceneObject*>& roots) {
   std::vector<Handle> handles;
   handles.reserve(roots.size());
   for (SceneObject* root : roots) handles.push_back(root->GetHandle());
-  std::vector<SceneObject*> torn;
-  torn.reserve(roots.size());
   for (const Handle handle : handles) {
     auto* root = dynamic_cast<SceneObject*>(HandleTable::Instance().Resolve(handle));
     if (!root || root->leavingRoots_) continue;
     TearDown(*root);
     root->leavingRoots_ = true;
-    torn.push_back(root);
   }
   // Every root leaves its list in one pass, rather than one search and shift each; a root a
-  // callback has since put below another object leaves that one.
+  // callback has since put below another object leaves that one (or goes with it).
   for (auto* list : {&sceneRoots_, &stagedRoots_, &templateRoots_})
     std::erase_if(*list, [](SceneObject* root) { return root->leavingRoots_; });
-  for (SceneObject* root : torn) {
+  for (const Handle handle : handles) {
+    auto* root = dynamic_cast<SceneObject*>(HandleTable::Instance().Resolve(handle));
+    if (!root || !root->leavingRoots_) continue;
     if (Transform* parent = root->transform.parent_) EraseOne(parent->children_, &root->transform);
     root->transform.parent_ = nullptr;
     Release(*root);
