@@ -235,6 +235,28 @@ void LoadFiveThousandObjectScene(benchmark::State& state) {
 }
 BENCHMARK(LoadFiveThousandObjectScene)->Unit(benchmark::kMillisecond);
 
+// A scene of 200,000 roots made in the running scene, then left for an empty scene file, as a
+// scene change leaves the old scene: the figure is the unloading.
+void UnloadTwoHundredThousandRoots(benchmark::State& state) {
+  const auto root = std::filesystem::temp_directory_path() / "rubble-bench-unload";
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "build.json") << R"({"format": "rubble-build", "version": 1, "scenes": ["Empty"]})";
+  std::ofstream(root / "scenes" / "Empty.json") << R"({"format": "rubble-scene", "version": 1, "objects": []})";
+  EngineSettings settings;
+  settings.contentRoot = root;
+  Engine engine(settings);
+  engine.Scenes().LoadBuildList();
+  World& world = engine.GetWorld();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 200000; ++i) world.CreateObject("Root");
+    state.ResumeTiming();
+    if (!engine.Scenes().LoadNow("Empty")) state.SkipWithError("the scene did not load");
+  }
+  if (world.ObjectCount() != 0) state.SkipWithError("objects were left behind");
+}
+BENCHMARK(UnloadTwoHundredThousandRoots)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 }  // namespace rubble::bench
 
@@ -246,6 +268,7 @@ void AddCoreTargets() {
   AddTarget(CounterTarget("SteadyFrameAllocations", "allocs/frame", 0, "heap allocations per steady frame"));
   AddTarget(TimeTarget("CloneHundredObjects", 200, "clone a 100-object template"));
   AddTarget(TimeTarget("LoadFiveThousandObjectScene", 100000, "load a 5,000-object scene file"));
+  AddTarget(TimeTarget("UnloadTwoHundredThousandRoots", 200000, "unload a scene of 200,000 roots"));
 }
 
 }  // namespace rubble::bench

@@ -24,11 +24,13 @@ PACKAGES=(
   xz-utils
   debian-archive-keyring
   # The windowed player: SDL for the window, touch and sound, OpenGL ES headers, stb for
-  # images and fonts, a font, and Mesa with a virtual display for the tests that take pictures.
+  # images, FreeType for fonts, a font, and Mesa with a virtual display for the tests that take
+  # pictures.
   libsdl2-dev
   libsdl2-mixer-dev
   libgles-dev
   libstb-dev
+  libfreetype-dev
   fonts-dejavu-core
   libgl1-mesa-dri
   libegl1

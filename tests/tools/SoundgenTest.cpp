@@ -280,6 +280,31 @@ TEST(SoundgenTest, TheToolRefusesABadRecipeWithOneLineAndLeavesTheOutputAlone) {
   EXPECT_THAT(usage.str(), HasSubstr("usage: rubble_soundgen RECIPE.json OUT.wav"));
 }
 
+TEST(SoundgenTest, TheToolRefusesToWriteOverItsRecipeAndNamesTheFile) {
+  TempFolder folder;
+  const std::string text = RecipeText(R"({"source": {"type": "sine", "frequency": 440}})");
+  const fs::path recipe = folder.Write("tone.json", text);
+  fs::create_directories(folder.Path() / "sub");
+  fs::create_symlink(recipe, folder.Path() / "link.json");
+  const fs::path outputs[] = {
+      recipe,
+      folder.Path() / "sub" / ".." / "tone.json",  // another spelling
+      folder.Path() / "link.json",                // a link to it
+  };
+  for (const fs::path& output : outputs) {
+    std::ostringstream errors;
+    EXPECT_EQ(RunSoundgen({recipe.string(), output.string()}, errors), 2) << output;
+    EXPECT_THAT(errors.str(), HasSubstr(output.string() + ": is the recipe")) << output;
+    EXPECT_EQ(ReadText(recipe), text);
+  }
+  // The output is first written beside itself, as OUT.part: that must not be the recipe either.
+  const fs::path partRecipe = folder.Write("tone.wav.part", text);
+  std::ostringstream errors;
+  EXPECT_EQ(RunSoundgen({partRecipe.string(), (folder.Path() / "tone.wav").string()}, errors), 2);
+  EXPECT_EQ(ReadText(partRecipe), text);
+  EXPECT_FALSE(fs::exists(folder.Path() / "tone.wav"));
+}
+
 TEST(SoundgenTest, EveryGameRecipeParsesAndRendersToAShortAudibleClip) {
   const std::set<std::string> expected = {
       "alarm",          "antimatter",     "blackHole",      "buildingSmash1", "buildingSmash2", "buildingSmash3",

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/TextPosition.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/UnknownKey.h"
 
 namespace rubble::soundgen {
@@ -279,8 +279,8 @@ Recipe ParseRecipe(const json& document, std::string_view label) {
   const json* version = reader.Find("version");
   if (!version) reader.Fail("version", "missing");
   if (!version->is_number_integer()) reader.Fail("version", "must be a whole number");
-  if (version->get<long long>() != kRecipeVersion)
-    reader.Fail("version", std::to_string(version->get<long long>()) + " is not readable by this build (it reads " +
+  if (const auto number = JsonInt64(*version); !number || *number != kRecipeVersion)
+    reader.Fail("version", version->dump() + " is not readable by this build (it reads " +
                                std::to_string(kRecipeVersion) + ")");
 
   Recipe recipe;
@@ -315,10 +315,9 @@ Recipe ParseRecipe(const json& document, std::string_view label) {
 Recipe ParseRecipeText(std::string_view text, std::string_view label) {
   json document;
   try {
-    document = json::parse(text);
-  } catch (const json::parse_error& error) {
-    throw RecipeError(std::string(label) + ": bad JSON at " + TextPosition(text, error) +
-                      ": " + error.what());
+    document = ParseJsonText(text);
+  } catch (const JsonTextError& error) {
+    throw RecipeError(std::string(label) + ": " + error.what());
   }
   return ParseRecipe(document, label);
 }

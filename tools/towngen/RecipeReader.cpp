@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/UnknownKey.h"
 
 namespace rubble::towngen {
@@ -88,10 +89,11 @@ double RecipeReader::CheckNumber(const json& value, const std::string& key, doub
 
 int RecipeReader::CheckInteger(const json& value, const std::string& key, int min, int max) const {
   if (!value.is_number_integer()) Fail(key, "must be a whole number");
-  const long long number = value.get<long long>();
-  if (number < min || number > max)
-    Fail(key, std::to_string(number) + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
-  return static_cast<int>(number);
+  // Read whole: an unsigned number past the signed range must not wrap into the range.
+  const auto number = JsonInt64(value);
+  if (!number || *number < min || *number > max)
+    Fail(key, value.dump() + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
+  return static_cast<int>(*number);
 }
 
 double RecipeReader::Number(std::string_view key, double fallback, double min, double max) const {
@@ -288,7 +290,6 @@ std::vector<std::string> RecipeReader::Strings(std::string_view key, std::vector
 
 #include <fstream>
 
-#include "platform/core/TextPosition.h"
 
 namespace rubble::towngen {
 
@@ -299,9 +300,9 @@ nlohmann::json ReadRecipeFile(const std::filesystem::path& path, const std::stri
   buffer << file.rdbuf();
   const std::string text = buffer.str();
   try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw RecipeError(label + ": bad JSON at " + TextPosition(text, error));
+    return ParseJsonText(text);
+  } catch (const JsonTextError& error) {
+    throw RecipeError(label + ": " + error.what());
   }
 }
 
@@ -311,7 +312,7 @@ void CheckRecipeFormat(const RecipeReader& reader, std::string_view format, int 
     reader.Fail("format", "must be \"" + std::string(format) + "\"");
   const nlohmann::json* number = reader.Find("version");
   if (!number) reader.Fail("version", "missing");
-  if (!number->is_number_integer() || number->get<long long>() != version)
+  if (const auto whole = JsonInt64(*number); !whole || *whole != version)
     reader.Fail("version", number->dump() + " is not readable by this build (it reads " + std::to_string(version) + ")");
 }
 

@@ -17,7 +17,8 @@ class DebugLog;
 ///     {"format": "rubble-settings", "version": 1, "settings": {"privacyUrl": "https://..."}}
 ///
 /// Either file may be absent; one that cannot be used is reported once and left out as a
-/// whole. A setting nobody gave reads "".
+/// whole, and the user's, when damaged, is moved aside to "<file>.damaged-<date>-<time>"
+/// (never deleted). A setting nobody gave reads "".
 class AppConfig {
 public:
   /// Reads the content's settings, then the user's file when `userFile` is given and exists.
@@ -29,7 +30,7 @@ public:
   void Set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
 
 private:
-  void Read(const ContentLibrary& content, const std::filesystem::path& file, DebugLog& log);
+  void Read(const ContentLibrary& content, const std::filesystem::path& file, DebugLog& log, bool usersOwn);
 
   std::map<std::string, std::string, std::less<>> values_;
 };

@@ -7,6 +7,7 @@
 #include "platform/app/CommandText.h"
 #include "platform/app/Engine.h"
 #include "platform/core/FieldTypes.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Operations.h"
 #include "platform/core/Registry.h"
@@ -230,8 +231,12 @@ bool ScriptRunner::Set(const std::string& rest, std::string_view line) {
     return true;
   }
   // A value is JSON where it reads as JSON; anything else is taken as a bare string.
-  nlohmann::json value = nlohmann::json::parse(split->rest, nullptr, false);
-  if (value.is_discarded()) value = split->rest;
+  nlohmann::json value;
+  try {
+    value = ParseJsonText(split->rest);
+  } catch (const JsonTextError&) {
+    value = split->rest;
+  }
   PathResolver resolver(engine_.GetWorld(), engine_.Scenes().Templates());
   try {
     field->codec->Load(field->In(*component), value, resolver);

@@ -33,7 +33,8 @@ struct LineMetrics {
 /// Glyph 0 stands for every character the font lacks and is drawn as an empty box.
 class Font {
 public:
-  /// Reads a font file; nullptr, with the reason in `error`, when it cannot be read or is not a font.
+  /// Reads a font file; nullptr, with the reason in `error` naming the file, when it cannot be
+  /// read, is not a font, or is damaged (a glyph of printable ASCII that does not read).
   static std::unique_ptr<Font> Load(const std::filesystem::path& file, std::string& error);
   ~Font();
   Font(const Font&) = delete;

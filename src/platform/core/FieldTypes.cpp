@@ -1,7 +1,9 @@
 #include "platform/core/FieldTypes.h"
 
 #include <cmath>
+#include <limits>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
@@ -42,8 +44,10 @@ namespace {
 
 float Number(const nlohmann::json& value) {
   if (!value.is_number()) throw FieldError("expected a number, got " + JsonKind(value));
+  // Finite as the float it is kept as: 1e39 is a double but no float.
   const double number = value.get<double>();
-  if (!std::isfinite(number)) throw FieldError("expected a finite number");
+  if (!(std::abs(number) <= std::numeric_limits<float>::max()))
+    throw FieldError("expected a finite number, got " + value.dump());
   return static_cast<float>(number);
 }
 
@@ -79,9 +83,9 @@ bool ToBool(const nlohmann::json& value) {
 
 int32_t ToInt(const nlohmann::json& value) {
   if (!value.is_number_integer()) throw FieldError("expected an integer, got " + JsonKind(value));
-  const auto number = value.get<int64_t>();
-  if (number < INT32_MIN || number > INT32_MAX) throw FieldError("integer out of range");
-  return static_cast<int32_t>(number);
+  const auto number = JsonInt64(value);
+  if (!number || *number < INT32_MIN || *number > INT32_MAX) throw FieldError("integer out of range");
+  return static_cast<int32_t>(*number);
 }
 
 float ToFloat(const nlohmann::json& value) { return Number(value); }
@@ -118,6 +122,7 @@ glm::quat ToQuat(const nlohmann::json& value) {
   const glm::vec4 xyzw = Vector<4>(value);
   const glm::quat rotation(xyzw.w, xyzw.x, xyzw.y, xyzw.z);
   const float length = glm::length(rotation);
+  if (!std::isfinite(length)) throw FieldError("a rotation's length is too large for a number");
   if (length < 1e-6f) throw FieldError("a rotation cannot be zero");
   return rotation / length;
 }
@@ -175,7 +180,8 @@ nlohmann::json FromCurve(const AnimationCurve& value) {
 
 nlohmann::json FromGradient(const ColorGradient& value) {
   nlohmann::json keys = nlohmann::json::array();
-  for (const auto& key : value.Keys()) keys.push_back({FloatToJson(key.time), FromVec4(key.colour)});
+  // Spelled as a list: a pair whose first item is text ("inf") would make an object.
+  for (const auto& key : value.Keys()) keys.push_back(nlohmann::json::array({FloatToJson(key.time), FromVec4(key.colour)}));
   return keys;
 }
 

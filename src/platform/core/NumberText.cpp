@@ -13,8 +13,9 @@ std::string FloatText(float value) {
   return std::string(text, result.ptr);
 }
 
-double FloatToJson(float value) {
-  if (!std::isfinite(value)) return 0.0;
+nlohmann::json FloatToJson(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   return std::strtod(FloatText(value).c_str(), nullptr);
 }
 

@@ -1,9 +1,11 @@
 #include "platform/core/OpArg.h"
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/NumberText.h"
 
 namespace rubble {
@@ -51,15 +53,14 @@ std::optional<OpArg> ArgFromJson(ArgKind kind, const nlohmann::json& value) {
       if (value.is_null()) return OpArg{};
       return std::nullopt;
     case ArgKind::Int:
-      if (value.is_number_integer()) {
-        const auto number = value.get<int64_t>();
-        if (number >= INT32_MIN && number <= INT32_MAX) return OpArg{static_cast<int32_t>(number)};
-      }
+      if (const auto number = JsonInt64(value); number && *number >= INT32_MIN && *number <= INT32_MAX)
+        return OpArg{static_cast<int32_t>(*number)};
       return std::nullopt;
     case ArgKind::Float:
       if (value.is_number()) {
+        // Finite as the float it becomes, not only as a double.
         const double number = value.get<double>();
-        if (std::isfinite(number)) return OpArg{static_cast<float>(number)};
+        if (std::abs(number) <= std::numeric_limits<float>::max()) return OpArg{static_cast<float>(number)};
       }
       return std::nullopt;
     case ArgKind::String:

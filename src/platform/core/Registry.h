@@ -64,6 +64,9 @@ public:
   const OperationInfo* FindOperation(std::string_view name) const;
   /// A default-made instance, from which field defaults are read (nullptr for abstract types).
   const Component* Prototype() const { return prototype_.get(); }
+  /// What is wrong with the fields of `component` taken together, "" when nothing is (a type
+  /// that registers no check takes every value its fields can hold).
+  std::string Problem(const Component& component) const { return check_ ? check_(component) : std::string(); }
 
 private:
   template <class T>
@@ -80,6 +83,7 @@ private:
   bool hasPointerHooks_ = false;
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> operations_;
+  std::function<std::string(const Component&)> check_;
   std::unique_ptr<Component> prototype_;
 };
 
@@ -128,6 +132,12 @@ public:
     return Add(std::move(name), ArgKind::String, [method](Component& c, const OpArg& arg) {
       (static_cast<T&>(c).*method)(std::get<std::string>(arg));
     });
+  }
+
+  /// Registers the check loaded fields must pass: it returns what is wrong, "" when nothing.
+  TypeBuilder& Check(std::string (*check)(const T&)) {
+    info_.check_ = [check](const Component& c) { return check(static_cast<const T&>(c)); };
+    return *this;
   }
 
   /// Takes over the fields and operations of a registered base class, in front of its own.

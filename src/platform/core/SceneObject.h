@@ -136,6 +136,7 @@ private:
   bool activeInHierarchy_ = false;
   bool persistent_ = false;
   bool dying_ = false;  // being torn down: can no longer become active
+  bool leavingRoots_ = false;  // for the moment one pass takes many roots off a list
 };
 
 }  // namespace rubble

@@ -242,10 +242,13 @@ void World::BindInRunningScene(SceneObject& copy, const SceneObject& original) {
 void World::AttachStaged(const std::vector<SceneObject*>& roots) {
   for (SceneObject* root : roots) {
     assert(root->placement_ == Placement::Staged && !root->transform.parent_ && "only staged roots can be attached");
-    EraseOne(stagedRoots_, root);
+    root->leavingRoots_ = true;
     sceneRoots_.push_back(root);
     SetPlacement(*root, Placement::Scene);
   }
+  // One pass over the staged roots for all of them: a big scene has as many roots as objects.
+  std::erase_if(stagedRoots_, [](SceneObject* root) { return root->leavingRoots_; });
+  for (SceneObject* root : roots) root->leavingRoots_ = false;
   // Every Awake and OnEnable of the new objects runs here; their Starts wait for the next frame.
   for (SceneObject* root : roots) RefreshActivation(*root);
 }
@@ -497,9 +500,33 @@ void World::RunDestructions() {
 
 void World::DestroyNow(SceneObject& object) { DestroyTree(object); }
 
+void World::DestroyNow(const std::vector<SceneObject*>& roots) {
+  // Held by handle: a teardown callback may destroy one of the later ones first.
+  std::vector<Handle> handles;
+  handles.reserve(roots.size());
+  for (SceneObject* root : roots) handles.push_back(root->GetHandle());
+  for (const Handle handle : handles) {
+    auto* root = dynamic_cast<SceneObject*>(HandleTable::Instance().Resolve(handle));
+    if (!root || root->leavingRoots_) continue;
+    TearDown(*root);
+    root->leavingRoots_ = true;
+  }
+  // Every root leaves its list in one pass, rather than one search and shift each; a root a
+  // callback has since put below another object leaves that one (or goes with it).
+  for (auto* list : {&sceneRoots_, &stagedRoots_, &templateRoots_})
+    std::erase_if(*list, [](SceneObject* root) { return root->leavingRoots_; });
+  for (const Handle handle : handles) {
+    auto* root = dynamic_cast<SceneObject*>(HandleTable::Instance().Resolve(handle));
+    if (!root || !root->leavingRoots_) continue;
+    if (Transform* parent = root->transform.parent_) EraseOne(parent->children_, &root->transform);
+    root->transform.parent_ = nullptr;
+    Release(*root);
+  }
+}
+
 void World::DestroyAll() {
   for (auto* roots : {&sceneRoots_, &stagedRoots_, &templateRoots_})
-    while (!roots->empty()) DestroyTree(*roots->back());
+    while (!roots->empty()) DestroyNow(std::vector<SceneObject*>(*roots));
   destroyQueue_.clear();
   delayedDestroys_.clear();
 }
@@ -519,6 +546,14 @@ void World::DestroyComponentNow(Component& component) {
 }
 
 void World::DestroyTree(SceneObject& object) {
+  TearDown(object);
+  if (Transform* parent = object.transform.parent_) EraseOne(parent->children_, &object.transform);
+  else EraseOne(RootsOf(object.placement_), &object);
+  object.transform.parent_ = nullptr;
+  Release(object);
+}
+
+void World::TearDown(SceneObject& object) {
   std::vector<SceneObject*> tree;
   CollectTree(object, tree);
   for (SceneObject* each : tree) each->dying_ = true;
@@ -537,11 +572,6 @@ void World::DestroyTree(SceneObject& object) {
       if (component.awoken_) RunGuarded(component, "OnDestroy", [&] { component.OnDestroy(); });
     }
   }
-
-  if (Transform* parent = object.transform.parent_) EraseOne(parent->children_, &object.transform);
-  else EraseOne(RootsOf(object.placement_), &object);
-  object.transform.parent_ = nullptr;
-  Release(object);
 }
 
 void World::Release(SceneObject& object) {

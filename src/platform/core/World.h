@@ -70,6 +70,9 @@ public:
   /// Destroys at once, without waiting for the end of the frame. For the engine's own use
   /// (scene unloading, discarding staged objects); never from inside a callback walk.
   void DestroyNow(SceneObject& object);
+  /// The same for many roots, in their order, in time linear in their objects (a scene's
+  /// unloading).
+  void DestroyNow(const std::vector<SceneObject*>& roots);
   /// Destroys every object at once, running their teardown callbacks: the engine's shutdown.
   void DestroyAll();
 
@@ -128,6 +131,8 @@ private:
 
   void DestroyComponentNow(Component& component);
   void DestroyTree(SceneObject& object);
+  // The teardown callbacks of an object's tree, which is left in place, marked dying.
+  void TearDown(SceneObject& object);
   void Release(SceneObject& object);
 
   GameClock& clock_;

@@ -6,6 +6,7 @@
 
 #include "platform/core/Screen.h"
 #include "platform/core/FieldTypes.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderScene.h"
@@ -33,8 +34,22 @@ Camera* Deepest(const std::vector<Camera*>& cameras) {
 }  // namespace
 
 RUBBLE_REGISTER(Camera, type) {
-  type.Field("fieldOfView", &Camera::fieldOfView).Field("nearClip", &Camera::nearClip).Field("farClip", &Camera::farClip)
-      .Field("depth", &Camera::depth);
+  type.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClip", &Camera::nearClip)
+      .Field("farClip", &Camera::farClip)
+      .Field("depth", &Camera::depth)
+      .Check(&Camera::Problem);
+}
+
+std::string Camera::Problem(const Camera& camera) {
+  // Outside these the projection divides by zero or turns inside out.
+  if (!(camera.fieldOfView > 0 && camera.fieldOfView < 180))
+    return "\"fieldOfView\" must be above 0 and below 180 degrees, got " + FloatText(camera.fieldOfView);
+  if (!(camera.nearClip > 0)) return "\"nearClip\" must be above 0, got " + FloatText(camera.nearClip);
+  if (!(camera.farClip > camera.nearClip))
+    return "\"farClip\" must be beyond \"nearClip\", got " + FloatText(camera.farClip) + " and " +
+           FloatText(camera.nearClip);
+  return "";
 }
 
 Camera* Camera::Main(World& world) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -27,6 +29,10 @@ public:
   /// A world point's screen position in pixels (x, y) and its depth (z): the distance in front
   /// of the camera along its forward axis, negative behind it.
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+
+  /// What is wrong with a camera's fields, "" when nothing: a field of view in (0, 180)
+  /// degrees and 0 < nearClip < farClip.
+  static std::string Problem(const Camera& camera);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/core/TextPosition.h"
+#include "platform/core/JsonText.h"
 #include "platform/scene/ContentError.h"
 
 namespace rubble {
@@ -80,10 +80,9 @@ nlohmann::json ContentLibrary::ReadJson(const std::filesystem::path& path) const
   if (!file.read(text.data(), static_cast<std::streamsize>(text.size())))
     throw ContentError(Describe(path) + ": cannot be read");
   try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw ContentError(Describe(path) + ": bad JSON at " + TextPosition(text, error) +
-                       ": " + error.what());
+    return ParseJsonText(text);
+  } catch (const JsonTextError& error) {
+    throw ContentError(Describe(path) + ": " + error.what());
   }
 }
 
@@ -97,8 +96,9 @@ void ContentLibrary::CheckFormat(const nlohmann::json& document, std::string_vie
   const auto version = document.find("version");
   if (version == document.end()) throw ContentError(Describe(path) + ": \"version\" is missing");
   if (!version->is_number_integer()) throw ContentError(Describe(path) + ": \"version\" must be a whole number");
-  if (version->get<int>() != kFormatVersion)
-    throw ContentError(Describe(path) + ": version " + std::to_string(version->get<int>()) +
+  // Compared whole: a version past the range of int must not wrap round to this one.
+  if (const auto number = JsonInt64(*version); !number || *number != kFormatVersion)
+    throw ContentError(Describe(path) + ": version " + version->dump() +
                        " is not readable by this build (it reads version " + std::to_string(kFormatVersion) + ")");
 }
 

@@ -55,9 +55,10 @@ bool SceneDirector::LoadNow(std::string_view nameOrIndex) {
   }
 
   // The new scene is complete before the old one goes, so a refused file leaves play as it was.
-  const std::vector<SceneObject*> old = world_.Roots();
-  for (SceneObject* root : old)
-    if (!root->IsPersistent()) world_.DestroyNow(*root);
+  std::vector<SceneObject*> old;
+  for (SceneObject* root : world_.Roots())
+    if (!root->IsPersistent()) old.push_back(root);
+  world_.DestroyNow(old);
   active_ = *name;
   world_.AttachStaged(roots);
   return true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/FieldTypes.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneBinding.h"
 #include "platform/core/SceneObject.h"
@@ -20,6 +21,9 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id",       "name",  "ta
                                                         "position", "rotation", "euler", "scale", "components",
                                                         "children", "template"};
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "enabled", "fields"};
+
+// How deep objects may nest in one file: far beyond any real scene.
+constexpr std::size_t kMaxObjectDepth = 256;
 
 // Met while a template's field is read: the field names objects of the scene, so it is set
 // when a copy of the template enters one.
@@ -62,12 +66,14 @@ public:
 
   ~DocumentBuild() override {
     // Whatever was built is discarded unless the build got through.
-    if (!kept_)
-      for (SceneObject* root : roots_) world_.DestroyNow(*root);
+    if (!kept_) world_.DestroyNow(roots_);
   }
 
-  SceneObject& BuildObject(const nlohmann::json& entry, SceneObject* parent) {
+  SceneObject& BuildObject(const nlohmann::json& entry, SceneObject* parent, std::size_t depth = 1) {
     if (!entry.is_object()) Fail(parent, "expected an object, got " + JsonKind(entry));
+    // The objects' walks (building, cloning, destroying, moving) go down the tree by recursion.
+    if (depth > kMaxObjectDepth)
+      Fail(parent, "children nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
 
     SceneObject& object = MakeObject(entry, parent);
     if (!parent) roots_.push_back(&object);
@@ -76,8 +82,10 @@ public:
       if (!kObjectKeys.contains(key)) Fail(&object, "unknown key \"" + key + "\" in an object");
     if (entry.contains("id")) {
       const auto& id = entry["id"];
-      if (!id.is_number_integer()) Fail(&object, "\"id\" must be an integer");
-      if (!ids_.emplace(id.get<int64_t>(), &object).second) Fail(&object, "id " + id.dump() + " is used twice");
+      // Read whole: 2^64-1 must not wrap round to -1 and take another object's id.
+      const auto number = JsonInt64(id);
+      if (!number) Fail(&object, "\"id\" must be an integer from -2^63 to 2^63-1, got " + id.dump());
+      if (!ids_.emplace(*number, &object).second) Fail(&object, "id " + id.dump() + " is used twice");
     }
     ApplyObjectKeys(entry, object, parent);
 
@@ -89,7 +97,7 @@ public:
     if (entry.contains("children")) {
       const auto& children = entry["children"];
       if (!children.is_array()) Fail(&object, "\"children\" must be a list");
-      for (const auto& child : children) BuildObject(child, &object);
+      for (const auto& child : children) BuildObject(child, &object, depth + 1);
     }
     return object;
   }
@@ -114,6 +122,8 @@ public:
           FailField(pending, name, error.what());
         }
       }
+      if (const std::string problem = type.Problem(*pending.component); !problem.empty())
+        Fail(pending.object, "component " + type.Name() + ": " + problem);
     }
   }
 
@@ -138,8 +148,9 @@ public:
     }
     if (value.is_object() && value.contains("ref")) {
       const auto& id = value["ref"];
-      if (!id.is_number_integer()) throw FieldError("\"ref\" must be an integer id");
-      const auto found = ids_.find(id.get<int64_t>());
+      const auto number = JsonInt64(id);
+      if (!number) throw FieldError("\"ref\" must be an integer id, got " + id.dump());
+      const auto found = ids_.find(*number);
       if (found == ids_.end()) throw FieldError("reference to unknown id " + id.dump());
       return *found->second;
     }

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gmock/gmock.h>
@@ -36,6 +38,36 @@ TEST(FieldValuesTest, ColoursRotationsAndNumbersReadFromContent) {
   EXPECT_THROW(fieldjson::ToInt(int64_t{1} << 40), FieldError);
   EXPECT_EQ(fieldjson::ToFloat(2), 2.0f) << "whole numbers are floats too";
   EXPECT_EQ(fieldjson::FromFloat(0.1f).get<double>(), 0.1) << "floats show their shortest form";
+}
+
+}  // namespace
+}  // namespace rubble::test
+
+namespace rubble::test {
+namespace {
+
+TEST(FieldValuesTest, ValuesPastTheirTypesRangeAreRefusedNotWrappedOrMadeInfinite) {
+  const std::pair<const char*, std::function<void()>> refused[] = {
+      {"a double that is no float", [] { fieldjson::ToFloat(1e39); }},
+      {"the same in a vector", [] { fieldjson::ToVec3(nlohmann::json::array({0, -1e39, 0})); }},
+      {"an unsigned past the signed range", [] { fieldjson::ToInt(nlohmann::json(uint64_t{18446744073709551615u})); }},
+      {"a rotation whose length overflows", [] { fieldjson::ToQuat(nlohmann::json::array({3e38, 3e38, 0, 0})); }},
+  };
+  for (const auto& [what, read] : refused) EXPECT_THROW(read(), FieldError) << what;
+  EXPECT_EQ(fieldjson::ToFloat(3.4e38), 3.4e38f) << "the largest floats still read";
+}
+
+TEST(FieldValuesTest, ValuesThatAreNotFiniteAreDumpedAsSuch) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::pair<float, const char*> cases[] = {{inf, "inf"}, {-inf, "-inf"}, {std::nanf(""), "nan"}};
+  for (const auto& [value, shown] : cases) {
+    EXPECT_EQ(fieldjson::FromFloat(value), shown);
+    EXPECT_EQ(fieldjson::FromVec3({0, value, 0})[1], shown);
+  }
+  // A gradient key stays a [time, colour] pair even when its time is not a number.
+  const nlohmann::json gradient = fieldjson::FromGradient(ColorGradient({{inf, glm::vec4(1)}}));
+  ASSERT_TRUE(gradient[0].is_array()) << gradient;
+  EXPECT_EQ(gradient[0][0], "inf");
 }
 
 }  // namespace

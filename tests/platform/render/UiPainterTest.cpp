@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <random>
+
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "support/UiFixture.h"
@@ -253,6 +257,51 @@ TEST_F(UiPainterTest, APanelHoldsItsLines) {
     EXPECT_LE(Max(quad).y, Max(0).y);
   }
   EXPECT_GT(Min(Quads() - 1).y, Max(1).y) << "the second line's last glyph is below the first line's first";
+}
+
+}  // namespace
+}  // namespace rubble::test
+
+namespace rubble::test {
+namespace {
+
+class DamagedFontTest : public UiTest {};
+
+TEST_F(DamagedFontTest, ADamagedFontIsRefusedOnceNamingItsFileAndTheRestIsStillDrawn) {
+  std::ifstream in(kDejaVu, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 100000u);
+  std::mt19937 dice(7);
+  std::string noise(whole.size(), '\0');
+  for (char& byte : noise) byte = static_cast<char>(dice());
+  // The table of tables kept, every table after it noise.
+  std::string scrambled = whole.substr(0, 400) + noise.substr(400);
+  const std::pair<const char*, std::string> fonts[] = {
+      {"empty", ""},
+      {"cut after its header", whole.substr(0, 100)},
+      {"cut in half", whole.substr(0, whole.size() / 2)},
+      {"random bytes", noise},
+      {"tables of noise", scrambled},
+  };
+  TempFolder folder;
+  for (const auto& [what, bytes] : fonts) {
+    SCOPED_TRACE(what);
+    log.lines.clear();
+    const auto file = folder.Write(std::string("fonts/") + what + ".ttf", bytes);
+    UiPainter painter(engine.Sprites(), file, engine.Log());
+    SceneObject& canvas = MakeCanvas(std::string("Canvas ") + what);
+    Text& text = MakeBox("Label", canvas, {0, 0}, {200, 50}).AddComponent<Text>();
+    text.text = "Text \xc3\xa9 42";
+    text.fontSize = 20;
+    UiDrawList list;
+    painter.Paint(engine.GetWorld(), list);
+    painter.Paint(engine.GetWorld(), list);
+    EXPECT_FALSE(painter.HasFont());
+    EXPECT_EQ(list.QuadCount(), 1u) << "the image still is";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(file.string(), LogLevel::Error));
+    world.DestroyNow(canvas);
+  }
 }
 
 }  // namespace

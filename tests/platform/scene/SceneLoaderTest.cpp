@@ -341,6 +341,48 @@ const BadContentCase kBadContent[] = {
      SceneText(R"({"id": 3, "name": "A"}, {"id": 3, "name": "B"})"),
      {},
      {"object \"B\"", "id 3 is used twice"}},
+    {"IdPastTheSignedRange",
+     SceneText(R"({"id": -1, "name": "A"}, {"id": 18446744073709551615, "name": "B"})"),
+     {},
+     {"object \"B\"", "\"id\" must be an integer from", "18446744073709551615"}},
+    {"FloatPastTheRangeOfFloat",
+     SceneText(R"({"name": "A", "position": [1e39, 0, 0]})"),
+     {},
+     {"object \"A\": \"position\": expected a finite number"}},
+    {"RotationWhoseLengthOverflows",
+     SceneText(R"({"name": "A", "rotation": [3e38, 3e38, 0, 0]})"),
+     {},
+     {"object \"A\": \"rotation\"", "too large"}},
+    {"FieldOfViewOfAHalfTurn",
+     SceneText(R"({"name": "A", "components": [{"type": "Camera", "fields": {"fieldOfView": 180}}]})"),
+     {},
+     {"object \"A\"", "component Camera", "\"fieldOfView\" must be above 0 and below 180"}},
+    {"NearClipAtZero",
+     SceneText(R"({"name": "A", "components": [{"type": "Camera", "fields": {"nearClip": 0}}]})"),
+     {},
+     {"component Camera", "\"nearClip\" must be above 0"}},
+    {"FarClipBeforeNearClip",
+     SceneText(R"({"name": "A", "components": [{"type": "Camera", "fields": {"nearClip": 5, "farClip": 2}}]})"),
+     {},
+     {"component Camera", "\"farClip\" must be beyond \"nearClip\""}},
+    {"ChildrenNestTooDeep",
+     SceneText([] {
+       std::string nested = R"({"name": "Leaf"})";
+       for (int i = 0; i < 300; ++i) nested = R"({"name": "N", "children": [)" + nested + "]}";
+       return nested;
+     }()),
+     {},
+     {"children nest deeper than 256 levels"}},
+    {"TwentyThousandNestedChildren",
+     SceneText([] {
+       std::string nested;
+       for (int i = 0; i < 20000; ++i) nested += R"({"children": [)";
+       nested += "{}";
+       for (int i = 0; i < 20000; ++i) nested += "]}";
+       return nested;
+     }()),
+     {},
+     {"bad JSON", "nest deeper than"}},
     {"RunTimeFieldSetInContent",
      SceneText(kLinksOnA + R"({"runtimeCounter": 2}}]})"),
      {},
