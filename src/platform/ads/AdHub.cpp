@@ -384,6 +384,19 @@ float AdHub::HeightOf(const BannerView& banner) const {
   return static_cast<float>(banner.size_.smart ? AdSize::SmartBannerHeight(ScreenHeight()) : banner.size_.height);
 }
 
+float AdHub::ShownBannerHeight(AdPosition position) const {
+  std::lock_guard lock(mutex_);
+  float tallest = 0;
+  for (const auto& weak : banners_) {
+    const std::shared_ptr<BannerView> banner = weak.lock();
+    if (!banner || banner->state_ != AdUnitState::Loaded || banner->hidden_ || banner->position_ != position) continue;
+    const float height =
+        static_cast<float>(banner->size_.smart ? AdSize::SmartBannerHeight(ScreenHeight()) : banner->size_.height);
+    tallest = std::max(tallest, height);
+  }
+  return tallest;
+}
+
 // ---- the screen -------------------------------------------------------------------------
 
 void AdHub::OpenInspector(std::function<void(const AdError*)> onClosedOrFailed) {

@@ -76,6 +76,8 @@ public:
   void Destroy(BannerView& banner);
   bool IsLoaded(const BannerView& banner) const;
   float HeightOf(const BannerView& banner) const;
+  /// The height in pixels of the tallest banner strip on the screen at `position`; 0 when none.
+  float ShownBannerHeight(AdPosition position) const;
 
   // The screen.
   void OpenInspector(std::function<void(const AdError*)> onClosedOrFailed);

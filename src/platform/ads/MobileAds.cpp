@@ -74,6 +74,7 @@ void MobileAds::NotifyAppState(AppState state) {
 
 bool MobileAds::CloseShownAd() { return hub_->CloseShown(); }
 bool MobileAds::IsShowingFullScreen() const { return hub_->IsShowingFullScreen(); }
+float MobileAds::ShownBannerHeight(AdPosition position) const { return hub_->ShownBannerHeight(position); }
 void MobileAds::SetSink(AdSink* sink) { hub_->SetSink(sink); }
 
 void MobileAds::OnCapturedPointer(Phase phase, glm::vec2 position) {

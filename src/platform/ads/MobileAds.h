@@ -81,6 +81,9 @@ public:
   bool CloseShownAd();
   /// Whether a full-screen overlay is on screen (it takes every pointer event).
   bool IsShowingFullScreen() const;
+  /// The height in pixels of the banner strip on the screen at `position` (0 when none), so a
+  /// game's interface can make room for it.
+  float ShownBannerHeight(AdPosition position) const;
   /// Tells `sink` (not owned; nullptr: no one) of every action of the SDK, on the thread it happens on.
   void SetSink(AdSink* sink);
   /// Stops the worker and drops what was scheduled: nothing is raised afterwards (the engine
