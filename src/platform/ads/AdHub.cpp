@@ -153,7 +153,7 @@ void AdHub::Load(FullScreenAd& ad) {
 
 bool AdHub::IsLoaded(const FullScreenAd& ad) const {
   std::lock_guard lock(mutex_);
-  return ad.state_ == AdUnitState::Loaded || (ad.state_ == AdUnitState::Destroyed && ad.destroyedLoaded_);
+  return ad.state_ == AdUnitState::Loaded;
 }
 
 void AdHub::FailShow(FullScreenAd& ad, AdError error) {
@@ -172,9 +172,7 @@ void AdHub::Show(FullScreenAd& ad) {
     case AdUnitState::Loaded: break;
     case AdUnitState::Used:
     case AdUnitState::Showing: return FailShow(ad, AdErrors::AlreadyShown());
-    case AdUnitState::Destroyed:
-      ad.destroyedLoaded_ = false;
-      return FailShow(ad, AdErrors::Destroyed());
+    case AdUnitState::Destroyed: return FailShow(ad, AdErrors::Destroyed());
     default: return FailShow(ad, AdErrors::NotReady());
   }
   // Handed to Show: it no longer counts as loaded, whether it shows or not.
@@ -291,7 +289,6 @@ void AdHub::Destroy(FullScreenAd& ad) {
   std::optional<Overlay> dropped;
   std::lock_guard lock(mutex_);
   if (ad.state_ == AdUnitState::Destroyed) return;
-  ad.destroyedLoaded_ = ad.state_ == AdUnitState::Loaded;
   ad.state_ = AdUnitState::Destroyed;
   ++ad.loadTicket_;
   // Destroyed on the screen: it goes without a closed event (its events have ended).

@@ -56,8 +56,6 @@ private:
   AdUnitState state_ = AdUnitState::New;
   // Bumped by every load and by destroy, so a result that arrives for an older load is dropped.
   unsigned loadTicket_ = 0;
-  // Destroyed while loaded: it goes on reporting itself loaded until it is handed to Show.
-  bool destroyedLoaded_ = false;
 };
 
 }  // namespace rubble::ads

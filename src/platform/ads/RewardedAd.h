@@ -18,13 +18,13 @@ public:
 
   /// Asks for an ad: OnAdLoaded or OnAdFailedToLoad follows after the network's latency.
   void LoadAd(const AdRequest& request);
-  /// True from its loaded event until it is handed to Show (a destroy does not change it).
+  /// True from its loaded event until it is handed to Show or destroyed.
   bool IsLoaded() const;
   /// Puts the ad on screen, or raises OnAdFailedToShow when it is not loaded or another
   /// full-screen ad is on screen.
   void Show();
-  /// Takes the ad off the screen if it is there; no event of it is raised afterwards but the
-  /// failed-to-show of a later Show.
+  /// Takes the ad off the screen if it is there; it is no longer loaded, and no event of it
+  /// is raised afterwards but the failed-to-show of a later Show.
   void Destroy();
 
   AdEvent<> OnAdLoaded;

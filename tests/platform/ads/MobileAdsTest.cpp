@@ -203,7 +203,7 @@ TEST_F(MobileAdsTest, ShowFailsWhenNotLoadedShownAlreadyDestroyedOrAnotherAdIsUp
          t.LoadInterstitial();
          t.Seconds(0.5);
          t.interstitial->Destroy();
-         EXPECT_TRUE(t.interstitial->IsLoaded()) << "a destroyed ad keeps its loaded state";
+         EXPECT_FALSE(t.interstitial->IsLoaded()) << "a destroyed ad is not loaded";
        },
        "The ad has been destroyed."},
       {"another on the screen",
