@@ -296,14 +296,13 @@ TEST_F(AdsSlotsTest, ARequestDestroysTheSlotsOldInterstitialAndTheDestroyOperati
     const std::shared_ptr<ads::InterstitialAd> held = service.*d.field;
     (service.*d.destroy)();
     EXPECT_EQ(service.*d.field, held);
-    EXPECT_TRUE(held->IsLoaded()) << "it keeps the loaded state it had";
+    EXPECT_FALSE(held->IsLoaded());
   }
   Seconds(1);
   EXPECT_THAT(Lines(), IsEmpty()) << "a destroyed ad raises nothing by itself";
-  // The main slot's destroyed ad still counts as loaded, so a show hands it over and fails.
+  // A destroyed ad is not loaded, so the slot's show asks for a new one.
   service.ShowInterstitialAd();
-  Frames(2);
-  EXPECT_THAT(Lines(), ElementsAre("Interstitial ad failed to show."));
+  EXPECT_THAT(Lines(), ElementsAre("Interstitial ad is not ready yet.", "Requesting Interstitial ad."));
   EXPECT_FALSE(Sdk().IsShowingFullScreen());
 }
 
