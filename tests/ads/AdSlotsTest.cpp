@@ -283,22 +283,26 @@ TEST_F(AdsSlotsTest, ARequestDestroysTheSlotsOldInterstitialAndTheDestroyOperati
     Seconds(1);
     Lines();
   }
-  const Operation destroys[] = {&GoogleAdMobController::DestroyInterstitialAd,
-                                &GoogleAdMobController::DestroyD2InterstitialAd,
-                                &GoogleAdMobController::DestroyRInterstitialAd,
-                                &GoogleAdMobController::DestroyR2InterstitialAd};
-  for (std::size_t i = 0; i < std::size(destroys); ++i) {
-    const std::shared_ptr<ads::InterstitialAd> held = service.*kInterstitials[i].field;
-    (service.*destroys[i])();
-    EXPECT_EQ(service.*kInterstitials[i].field, held) << kInterstitials[i].name;
-    EXPECT_TRUE(held->IsLoaded()) << kInterstitials[i].name << " keeps the loaded state it had";
+  const struct {
+    Shared field;
+    Operation destroy;
+  } destroys[] = {
+      {&GoogleAdMobController::interstitialAd, &GoogleAdMobController::DestroyInterstitialAd},
+      {&GoogleAdMobController::interstitialD2Ad, &GoogleAdMobController::DestroyD2InterstitialAd},
+      {&GoogleAdMobController::rinterstitialAd, &GoogleAdMobController::DestroyRInterstitialAd},
+      {&GoogleAdMobController::r2interstitialAd, &GoogleAdMobController::DestroyR2InterstitialAd},
+  };
+  for (const auto& d : destroys) {
+    const std::shared_ptr<ads::InterstitialAd> held = service.*d.field;
+    (service.*d.destroy)();
+    EXPECT_EQ(service.*d.field, held);
+    EXPECT_FALSE(held->IsLoaded());
   }
   Seconds(1);
   EXPECT_THAT(Lines(), IsEmpty()) << "a destroyed ad raises nothing by itself";
-  // The main slot's destroyed ad still counts as loaded, so a show hands it over and fails.
+  // A destroyed ad is not loaded, so the slot's show asks for a new one.
   service.ShowInterstitialAd();
-  Frames(2);
-  EXPECT_THAT(Lines(), ElementsAre("Interstitial ad failed to show."));
+  EXPECT_THAT(Lines(), ElementsAre("Interstitial ad is not ready yet.", "Requesting Interstitial ad."));
   EXPECT_FALSE(Sdk().IsShowingFullScreen());
 }
 
