@@ -296,13 +296,14 @@ TEST_F(AdsSlotsTest, ARequestDestroysTheSlotsOldInterstitialAndTheDestroyOperati
     const std::shared_ptr<ads::InterstitialAd> held = service.*d.field;
     (service.*d.destroy)();
     EXPECT_EQ(service.*d.field, held);
-    EXPECT_FALSE(held->IsLoaded());
+    EXPECT_TRUE(held->IsLoaded()) << "it goes on reporting the loaded state it had";
   }
   Seconds(1);
   EXPECT_THAT(Lines(), IsEmpty()) << "a destroyed ad raises nothing by itself";
-  // A destroyed ad is not loaded, so the slot's show asks for a new one.
+  // So the slot's show hands it to the SDK, which refuses it: the slot's failed-to-show rule.
   service.ShowInterstitialAd();
-  EXPECT_THAT(Lines(), ElementsAre("Interstitial ad is not ready yet.", "Requesting Interstitial ad."));
+  Frames(2);
+  EXPECT_THAT(Lines(), ElementsAre("Interstitial ad failed to show."));
   EXPECT_FALSE(Sdk().IsShowingFullScreen());
 }
 
