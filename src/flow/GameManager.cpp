@@ -441,28 +441,29 @@ void GameManager::ShowThenGrant(RewardOp reward, const ShowStep& show) {
 
 // The branches are picked by whether a slot holds an ad object at all, loaded or not: a slot
 // still loading makes the service say it is not ready, and the attack comes all the same.
+namespace {
+
+// The show step of C1 and C2: the primary rewarded slot, else the secondary, else the D2
+// interstitial.
+void ShowPrimaryFirst(GoogleAdMobController& ads, const std::function<void()>& reward) {
+  if (ads.rewardedAd)
+    ads.ShowRewardedAd(reward, {});
+  else if (ads.rewardedAD_Secondary)
+    ads.showSecondaryRewardedAD(reward, {});
+  else
+    ads.ShowD2InterstitialAd();
+}
+
+}  // namespace
+
 Routine GameManager::C1() {
   co_await WaitForSeconds{kRewardedAdWait};
-  ShowThenGrant(&GameManager::GiveReward2, [](GoogleAdMobController& ads, const std::function<void()>& reward) {
-    if (ads.rewardedAd)
-      ads.ShowRewardedAd(reward, {});
-    else if (ads.rewardedAD_Secondary)
-      ads.showSecondaryRewardedAD(reward, {});
-    else
-      ads.ShowD2InterstitialAd();
-  });
+  ShowThenGrant(&GameManager::GiveReward2, ShowPrimaryFirst);
 }
 
 Routine GameManager::C2() {
   co_await WaitForSeconds{kRewardedAdWait};
-  ShowThenGrant(&GameManager::GiveReward3, [](GoogleAdMobController& ads, const std::function<void()>& reward) {
-    if (ads.rewardedAd)
-      ads.ShowRewardedAd(reward, {});
-    else if (ads.rewardedAD_Secondary)
-      ads.showSecondaryRewardedAD(reward, {});
-    else
-      ads.ShowD2InterstitialAd();
-  });
+  ShowThenGrant(&GameManager::GiveReward3, ShowPrimaryFirst);
 }
 
 Routine GameManager::C3() {

@@ -4,9 +4,7 @@
 
 namespace rubble::test {
 
-AdServiceTest::AdServiceTest() {
-  engine.Log().AddSink(lines);
-  AppConfig& config = engine.Config();
+void SetTestAdSettings(AppConfig& config) {
   config.Set("BannerID", "unit-banner");
   config.Set("InterstialID", "unit-main");
   config.Set("InterstialD2ID", "unit-d2");
@@ -17,6 +15,11 @@ AdServiceTest::AdServiceTest() {
   config.Set("OpenAppID", "unit-app-open");
   config.Set("adTestDeviceID", "0123456789ABCDEF0123456789ABCDEF");
   config.Set("adKeyword", "rubble");
+}
+
+AdServiceTest::AdServiceTest() {
+  engine.Log().AddSink(lines);
+  SetTestAdSettings(engine.Config());
 }
 
 AdServiceTest::~AdServiceTest() { engine.Log().RemoveSink(lines); }

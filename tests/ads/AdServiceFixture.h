@@ -6,6 +6,7 @@
 
 #include "ads/GoogleAdMobController.h"
 #include "platform/ads/MobileAds.h"
+#include "platform/app/AppConfig.h"
 #include "support/EngineFixture.h"
 
 namespace rubble::test {
@@ -23,6 +24,9 @@ public:
   };
   std::vector<Line> lines;
 };
+
+/// Gives the ad service's settings test values: the unit identifiers, test device and keyword.
+void SetTestAdSettings(AppConfig& config);
 
 /// An engine with the ads SDK stand-in and the game's ad service on an object of its own,
 /// its settings given here rather than by the content.

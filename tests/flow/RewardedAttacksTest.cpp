@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ads/AdServiceFixture.h"
 #include "ads/GoogleAdMobController.h"
 #include "flow/FlowFixture.h"
 #include "platform/ads/MobileAds.h"
@@ -135,19 +136,7 @@ TEST_F(RewardedAttacksTest, APauseDuringTheCountdownDelaysTheGrantByThePausedTim
 // The same screen with the game's ad service and the SDK stand-in behind it.
 class RewardedAdsTest : public RewardedAttacksTest {
 protected:
-  RewardedAdsTest() {
-    AppConfig& config = engine.Config();
-    config.Set("BannerID", "unit-banner");
-    config.Set("InterstialID", "unit-main");
-    config.Set("InterstialD2ID", "unit-d2");
-    config.Set("IntH", "unit-r");
-    config.Set("IntH2", "unit-r2");
-    config.Set("rewadedVideoID", "unit-rewarded");
-    config.Set("rewardedvideoHID", "unit-rewarded-h");
-    config.Set("OpenAppID", "unit-app-open");
-    config.Set("adTestDeviceID", "0123456789ABCDEF0123456789ABCDEF");
-    config.Set("adKeyword", "rubble");
-  }
+  RewardedAdsTest() { SetTestAdSettings(engine.Config()); }
 
   ads::MobileAds& Sdk() const { return world.Services().Get<ads::MobileAds>(); }
   // Starts the ad service, which outlives the scene loads, with the SDK filling as `mode`, and
