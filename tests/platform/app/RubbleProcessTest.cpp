@@ -62,7 +62,7 @@ TEST_F(RubbleProcessTest, AnswersAScriptFileAndStopsAtQuit) {
 
 TEST_F(RubbleProcessTest, AnswersStandardInputUntilItEnds) {
   const Outcome run = Run(Headless({"--scene", "Plain"}), "frames 3\nnonsense\nframes 1");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 1) << run.err;  // the nonsense failed, and the run went on
   ASSERT_EQ(run.lines.size(), 3u) << run.out;
   EXPECT_EQ(run.lines[0]["ok"], "frames 3");
   EXPECT_EQ(PayloadKey(run.lines[1]), "error");
