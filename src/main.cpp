@@ -1,6 +1,7 @@
 // The game's entry point: the windowed player, or the headless runner with --headless.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(CommandLineUsage().c_str(), stdout);
     return 0;
+  }
+
+  const std::filesystem::path generatedRoot = options.generated.value_or(EngineSettings{}.generatedContentRoot);
+  if (const auto refusal = RefuseCommandLine(options, generatedRoot)) {
+    std::fprintf(stderr, "rubble: %s\n", refusal->c_str());
+    return 2;
   }
 
   std::ifstream script;

@@ -1,6 +1,7 @@
 #include "platform/app/CommandLine.h"
 
 #include <string_view>
+#include <system_error>
 
 #include "platform/core/NumberText.h"
 
@@ -22,6 +23,25 @@ std::string CommandLineUsage() {
          "  --generated  the generated content folder, read for what the content folder lacks (\"\" for none)\n"
          "  --physics-threads  threads the physics steps on, 1 to 64 (default: the settings' \"physicsThreads\",\n"
          "               else the cores less one, at most 8)\n";
+}
+
+std::optional<std::string> RefuseCommandLine(const CommandLine& options, const std::filesystem::path& generatedRoot) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  if (options.script && fs::is_directory(*options.script, ignored))
+    return "the script " + options.script->string() + " is a folder, not a file";
+  if (options.headless) {
+    if (options.screenshot) return "--screenshot " + options.screenshot->string() + " needs the window, not --headless";
+    if (options.fullscreen) return "--fullscreen needs the window, not --headless";
+  }
+  if (options.content) {
+    const fs::path& content = *options.content;
+    if (!fs::is_directory(content, ignored)) return "the content folder " + content.string() + " is not a folder";
+    const bool listed = fs::is_regular_file(content / "build.json", ignored) ||
+                        (!generatedRoot.empty() && fs::is_regular_file(generatedRoot / "build.json", ignored));
+    if (!listed) return "the content folder " + content.string() + " has no build list (build.json)";
+  }
+  return std::nullopt;
 }
 
 std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* const* argv) {

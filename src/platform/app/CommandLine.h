@@ -28,6 +28,12 @@ struct CommandLine {
 /// Reads the arguments; a message when they are wrong.
 std::variant<CommandLine, std::string> ParseCommandLine(int argc, const char* const* argv);
 
+/// Why the game cannot start as asked, though the arguments read: a script that is a folder,
+/// an option of the window given with --headless, a content folder without a build list
+/// (build.json there or in `generatedRoot`, the generated content folder in use). nullopt
+/// when it can start.
+std::optional<std::string> RefuseCommandLine(const CommandLine& options, const std::filesystem::path& generatedRoot);
+
 /// The usage text.
 std::string CommandLineUsage();
 

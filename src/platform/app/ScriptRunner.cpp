@@ -98,10 +98,16 @@ ScriptRunner::~ScriptRunner() {
 }
 
 int ScriptRunner::Run(std::istream& commands) {
+  const long failedBefore = failures_;
   std::string line;
-  while (!engine_.App().IsQuitRequested() && std::getline(commands, line))
+  bool first = true;
+  while (!engine_.App().IsQuitRequested() && std::getline(commands, line)) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    first = false;
     if (!Execute(line)) break;
-  return 0;
+  }
+  return failures_ > failedBefore ? kCommandFailed : 0;
 }
 
 void ScriptRunner::RunFrames(long count) {
@@ -173,7 +179,13 @@ bool ScriptRunner::Wait(const std::string& rest, std::string_view line) {
     Error("wait needs a number of seconds, got \"" + rest + "\"");
     return true;
   }
-  RunFrames(std::lround(*seconds / frameSeconds_));
+  // Counted in double, so that a wait too long to count is refused as `frames` refuses it.
+  const double frames = std::round(static_cast<double>(*seconds) / frameSeconds_);
+  if (frames > static_cast<double>(kMaxFrames)) {
+    Error("wait " + rest + " is more than " + std::to_string(kMaxFrames) + " frames");
+    return true;
+  }
+  RunFrames(static_cast<long>(frames));
   Ok(line);
   return !engine_.App().IsQuitRequested();
 }
@@ -212,7 +224,9 @@ bool ScriptRunner::Call(const std::string& rest, std::string_view line) {
           split->rest + "\"");
     return true;
   }
+  // A failing operation's error line is the engine's; it still fails the run.
   if (InvokeOperation(*component, *operation, *arg)) Ok(line);
+  else ++failures_;
   return !engine_.App().IsQuitRequested();
 }
 
@@ -279,6 +293,7 @@ bool ScriptRunner::Load(const std::string& rest, std::string_view line) {
   // Between frames is the end of a frame, where loads happen.
   engine_.GetWorld().RunDestructions();
   if (engine_.Scenes().LoadNow(split->words[0])) Ok(line);
+  else ++failures_;
   return true;
 }
 

@@ -38,7 +38,8 @@ public:
 /// the screen); app foreground|background (the app-state notifier);
 /// screenshot FILE (windowed only); quit. PATH is an object path from the scene root, names
 /// joined by '/'; a word with spaces is written in double quotes. Blank lines and lines starting with '#' are skipped.
-/// A bad command is an "error" line and the run goes on.
+/// A bad or failing command is an "error" line and the run goes on; the run's exit code then
+/// says that a command failed. A UTF-8 byte-order mark before the first line is skipped.
 class ScriptRunner {
 public:
   /// Runs `engine` at `framesPerSecond`, writing to `output`, each frame through `driver` (by
@@ -49,15 +50,23 @@ public:
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-  /// Runs commands until `quit`, the app quitting, or the end of input. Returns the exit code.
+  /// Runs commands until `quit`, the app quitting, or the end of input. Returns the exit code:
+  /// 0, or kCommandFailed when a command of this run failed.
   int Run(std::istream& commands);
+  /// The exit code of a run in which a command failed.
+  static constexpr int kCommandFailed = 1;
+  /// The frames one `frames` or `wait` command runs at most.
+  static constexpr long kMaxFrames = 2147483647;
   /// Carries out one command line; false once the run should end.
   bool Execute(std::string_view line);
   /// Runs `count` frames (fewer if the app quits).
   void RunFrames(long count);
 
 private:
-  void Error(const std::string& text) { output_.Emit("error", text); }
+  void Error(const std::string& text) {
+    output_.Emit("error", text);
+    ++failures_;
+  }
   void Ok(std::string_view line) { output_.Emit("ok", std::string(line)); }
 
   // The object at a path; nullptr (and an error line) when there is none.
@@ -92,6 +101,7 @@ private:
   double frameSeconds_;
   FrameDriver* driver_;
   bool attachedSink_ = false;
+  long failures_ = 0;
 };
 
 }  // namespace rubble

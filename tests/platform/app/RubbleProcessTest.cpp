@@ -62,7 +62,7 @@ TEST_F(RubbleProcessTest, AnswersAScriptFileAndStopsAtQuit) {
 
 TEST_F(RubbleProcessTest, AnswersStandardInputUntilItEnds) {
   const Outcome run = Run(Headless({"--scene", "Plain"}), "frames 3\nnonsense\nframes 1");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 1) << run.err;  // the nonsense failed, and the run went on
   ASSERT_EQ(run.lines.size(), 3u) << run.out;
   EXPECT_EQ(run.lines[0]["ok"], "frames 3");
   EXPECT_EQ(PayloadKey(run.lines[1]), "error");
@@ -147,9 +147,11 @@ TEST_F(RubbleProcessTest, TheGeneratedContentFolderIsGivenApartFromTheSourceOne)
 
 TEST_F(RubbleProcessTest, BadArgumentsExitWithTwoAndSayWhy) {
   const std::string missing = (folder.Path() / "missing.txt").string();
+  const std::string unlisted = (folder.Path() / "unlisted").string();
+  folder.Write("unlisted/scenes/Town.json", R"({"format": "rubble-scene", "version": 1, "objects": []})");
   const struct {
     std::vector<std::string> args;
-    const char* fragment;
+    std::string fragment;
   } cases[] = {
       {{"--bogus"}, "unknown argument --bogus"},
       {{"--scene"}, "--scene needs a value"},
@@ -159,6 +161,11 @@ TEST_F(RubbleProcessTest, BadArgumentsExitWithTwoAndSayWhy) {
       {{"--screen", "1280"}, "--screen needs WIDTHxHEIGHT"},
       {{"--screen", "0x720"}, "--screen needs WIDTHxHEIGHT"},
       {{"--script", missing}, "cannot read the script"},
+      {{"--script", folder.Path().string()}, "the script " + folder.Path().string() + " is a folder"},
+      {{"--screenshot", "shot.png"}, "--screenshot shot.png needs the window"},
+      {{"--fullscreen"}, "--fullscreen needs the window"},
+      {{"--content", unlisted, "--generated", ""}, "the content folder " + unlisted + " has no build list"},
+      {{"--content", missing}, "the content folder " + missing + " is not a folder"},
   };
   for (const auto& bad : cases) {
     const Outcome run = Run(Headless(bad.args), "quit\n");

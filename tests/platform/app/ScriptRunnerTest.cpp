@@ -236,6 +236,10 @@ const BadLine kBadLines[] = {
     {"wait", "wait needs a number"},
     {"wait soon", "wait needs a number"},
     {"wait -1", "wait needs a number"},
+    {"wait nan", "wait needs a number"},
+    {"wait inf", "wait needs a number"},
+    {"wait 1e30", "is more than 2147483647 frames"},
+    {"wait 40000000", "is more than 2147483647 frames"},
     {"call Player", "call needs PATH Component.Operation"},
     {"call Player TestRecorder", "call needs PATH Component.Operation"},
     {"call Player .Mark", "call needs PATH Component.Operation"},
@@ -339,12 +343,37 @@ TEST_F(RunnerTest, RunReadsUntilQuitAndStopsThere) {
 
 TEST_F(RunnerTest, RunEndsAtTheEndOfInput) {
   std::istringstream script("frames 2\nbogus\nframes 1");
-  EXPECT_EQ(runner.Run(script), 0);
+  EXPECT_EQ(runner.Run(script), ScriptRunner::kCommandFailed);
   const std::vector<json> lines = TakeLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(PayloadKey(lines[1]), "error");
   EXPECT_EQ(lines[2]["ok"], "frames 1");
   EXPECT_EQ(engine.Clock().FrameCount(), 3u);
+}
+
+TEST_F(RunnerTest, AFailedCommandFailsTheRunThatGoesOnToItsEnd) {
+  const struct {
+    const char* script;
+    int exitCode;
+    uint64_t frames;  // run by the script
+  } scripts[] = {
+      {"frames 1\nquit\n", 0, 1},
+      {"bogus\nframes 2\n", ScriptRunner::kCommandFailed, 2},
+      {"call Player RunnerProbe.Poke\nframes 1\n", ScriptRunner::kCommandFailed, 1},
+      {"load Nowhere\nframes 1\n", ScriptRunner::kCommandFailed, 1},
+      {"screenshot shot.png\n", ScriptRunner::kCommandFailed, 0},
+      // The game's own errors are not the script's: the call itself succeeds.
+      {"call Player RunnerProbe.Open ftp://example.org\n", 0, 0},
+      {"\xEF\xBB\xBF" "frames 2\n", 0, 2},
+      {"frames 1\n\xEF\xBB\xBF" "frames 2\n", ScriptRunner::kCommandFailed, 1},
+  };
+  for (const auto& each : scripts) {
+    const uint64_t before = engine.Clock().FrameCount();
+    std::istringstream script(each.script);
+    EXPECT_EQ(runner.Run(script), each.exitCode) << each.script;
+    EXPECT_EQ(engine.Clock().FrameCount() - before, each.frames) << each.script;
+    TakeLines();
+  }
 }
 
 TEST_F(RunnerTest, WhatTheGameAsksOfTheAppBecomesLinesAndQuittingEndsTheRun) {
