@@ -83,7 +83,7 @@ void PlaySmash(std::span<const bool> flags) {
 
 template <class Structure>
 void BreakableStructure<Structure>::Start() {
-  if (!hasNotRenderer) _meshRenderer = Owner().GetComponent<MeshRenderer>();
+  if (!hasNotRenderer) _meshRenderer = this->Owner().template GetComponent<MeshRenderer>();
 }
 
 template <class Structure>

@@ -49,7 +49,7 @@ protected:
   BreakableStructureTest() {
     explosion = &Template("Explosion", {50, 0, 0}, kExplosionTurn);
     buildingExplosion = &Template("BuildingExplosion", {60, 0, 0}, EulerDegrees({0, 0, 20}));
-    shake = &world.CreateObject("Camera").AddComponent<CameraShake>();
+    shake = &this->world.CreateObject("Camera").template AddComponent<CameraShake>();
   }
 
   // A structure turned about y with a trigger 4 units across, its own mesh renderer (unless
