@@ -41,6 +41,10 @@ rubble_web_library(SDL2_mixer::SDL2_mixer INCLUDE . SDL2 LIBS SDL2_mixer)
 rubble_web_library(rubble_bullet INCLUDE bullet LIBS BulletDynamics BulletCollision LinearMath)
 add_library(rubble::bullet ALIAS rubble_bullet)
 
+# The web compiler's library has its coroutines under std::experimental only (platform/core/Compat.h),
+# which its compiler warns of.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
 # Exceptions carry the engine's missing references to its callback boundary.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

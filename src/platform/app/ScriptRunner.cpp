@@ -99,6 +99,7 @@ ScriptRunner::~ScriptRunner() {
 
 int ScriptRunner::Run(std::istream& commands) {
   const long failedBefore = failures_;
+  firstLine_ = true;
   while (Next(commands)) {
   }
   return failures_ > failedBefore ? kCommandFailed : 0;

@@ -25,6 +25,10 @@ WindowedPlayer::~WindowedPlayer() {
 }
 
 bool WindowedPlayer::Open(const WindowSettings& settings) {
+#ifdef __EMSCRIPTEN__
+  // A page is closed by the person, not quit from inside.
+  engine_.App().SetQuittable(false);
+#endif
   if (!window_.Open(settings, engine_.Log())) return false;
   renderer_ = std::make_unique<gl::GlRenderer>(window_.Gl());
   if (!renderer_->Init(engine_.Log(), &engine_.Sprites())) return false;
