@@ -18,12 +18,21 @@ Module['preRun'].push(function () {
   // One save at a time; a save asked for during one follows it.
   var saving = false;
   var again = false;
+  var stamp = 0;
   Module['rubbleSaveStorage'] = function () {
     if (saving) {
       again = true;
       return;
     }
     saving = true;
+    // The storage takes the files whose time has changed since it last took them, and the
+    // page's clock may not have moved between two writes: each save dates every file of the
+    // folder (a few small ones) anew, so that it takes them all.
+    stamp = Math.max(Date.now(), stamp + 1);
+    FS.readdir(folder).forEach(function (name) {
+      var path = folder + '/' + name;
+      if (name !== '.' && name !== '..' && FS.isFile(FS.stat(path).mode)) FS.utime(path, stamp, stamp);
+    });
     FS.syncfs(false, function (error) {
       if (error) console.error('rubble: the stored settings cannot be saved: ' + error);
       saving = false;
