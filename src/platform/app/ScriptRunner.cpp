@@ -106,13 +106,6 @@ int ScriptRunner::Run(std::istream& commands) {
 }
 
 bool ScriptRunner::Next(std::istream& commands) {
-  if (pendingFrames_ > 0) {
-    RunFrames(1);
-    if (--pendingFrames_ > 0 && !engine_.App().IsQuitRequested()) return true;
-    pendingFrames_ = 0;
-    Ok(pendingLine_);
-    return !engine_.App().IsQuitRequested();
-  }
   std::string line;
   if (engine_.App().IsQuitRequested() || !std::getline(commands, line)) return false;
   // Editors on some systems start a UTF-8 file with a byte-order mark.
@@ -179,7 +172,9 @@ bool ScriptRunner::Frames(const std::string& rest, std::string_view line) {
     Error("frames needs a whole number of frames, got \"" + rest + "\"");
     return true;
   }
-  return FramesThenOk(*count, line);
+  RunFrames(*count);
+  Ok(line);
+  return !engine_.App().IsQuitRequested();
 }
 
 bool ScriptRunner::Wait(const std::string& rest, std::string_view line) {
@@ -194,16 +189,7 @@ bool ScriptRunner::Wait(const std::string& rest, std::string_view line) {
     Error("wait " + rest + " is more than " + std::to_string(kMaxFrames) + " frames");
     return true;
   }
-  return FramesThenOk(static_cast<long>(frames), line);
-}
-
-bool ScriptRunner::FramesThenOk(long count, std::string_view line) {
-  if (spreadFrames_ && count > 0) {
-    pendingFrames_ = count;
-    pendingLine_ = line;
-    return true;
-  }
-  RunFrames(count);
+  RunFrames(static_cast<long>(frames));
   Ok(line);
   return !engine_.App().IsQuitRequested();
 }

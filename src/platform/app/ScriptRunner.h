@@ -56,9 +56,6 @@ public:
   /// Carries out the next command of `commands`; false once the run is over (`quit`, the app
   /// quitting, or the end of input). Run is this until it is false, from a first line.
   bool Next(std::istream& commands);
-  /// With `spread`, the frames of a `frames` or `wait` command run one a Next call, its answer
-  /// after the last, so that a caller with a frame of its own (the browser's) shows each.
-  void SpreadFrames(bool spread) { spreadFrames_ = spread; }
   /// The exit code of a run in which a command failed.
   static constexpr int kCommandFailed = 1;
   /// The frames one `frames` or `wait` command runs at most.
@@ -82,8 +79,6 @@ private:
   Component* FindTarget(const std::string& path, const std::string& typeName);
   bool Frames(const std::string& rest, std::string_view line);
   bool Wait(const std::string& rest, std::string_view line);
-  // Runs `count` frames and answers `line`, or leaves them to the next Next calls when spread.
-  bool FramesThenOk(long count, std::string_view line);
   bool Call(const std::string& rest, std::string_view line);
   bool Set(const std::string& rest, std::string_view line);
   bool Prefs(const std::string& rest);
@@ -110,9 +105,6 @@ private:
   FrameDriver* driver_;
   bool attachedSink_ = false;
   long failures_ = 0;
-  bool spreadFrames_ = false;
-  long pendingFrames_ = 0;  // frames of a spread command still to run
-  std::string pendingLine_;
   bool firstLine_ = true;  // the next line is a script's first, which may start with a byte-order mark
 };
 

@@ -182,8 +182,6 @@ int WindowedPlayer::Play(const std::optional<std::string>& screenshot, double af
 
 int WindowedPlayer::PlayScript(ScriptRunner& runner, std::istream& commands) {
 #ifdef __EMSCRIPTEN__
-  // One engine frame a browser frame, so that the page shows the run as it goes.
-  runner.SpreadFrames(true);
   WebPage::RunFrames([this, &runner, &commands](double) {
     if (runner.Next(commands)) return true;
     // The end of the script quits, so that its last line says the run is over.

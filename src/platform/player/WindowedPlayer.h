@@ -41,7 +41,7 @@ public:
   /// `afterSeconds` to that PNG and quits.
   int Play(const std::optional<std::string>& screenshot, double afterSeconds);
   /// Plays the script of `commands` with `runner` (made with this player as its frame driver)
-  /// and returns its exit code. On the web the page runs one command or frame a browser frame and the
+  /// and returns its exit code. On the web the page runs one command a browser frame and the
   /// app quits at the end of the script, which the runner writes as its last line.
   int PlayScript(ScriptRunner& runner, std::istream& commands);
 

@@ -9,9 +9,12 @@ Module['preRun'].push(function () {
   ENV['XDG_DATA_HOME'] = dataHome;
   FS.mkdirTree(folder);
   FS.mount(IDBFS, {}, folder);
+  // Until they are loaded nothing is saved: a save would store the empty folder over them.
+  var loaded = false;
   addRunDependency('storage');
   FS.syncfs(true, function (error) {
     if (error) console.error('rubble: the stored settings cannot be read: ' + error);
+    loaded = true;
     removeRunDependency('storage');
   });
 
@@ -20,6 +23,7 @@ Module['preRun'].push(function () {
   var again = false;
   var stamp = 0;
   Module['rubbleSaveStorage'] = function () {
+    if (!loaded) return;
     if (saving) {
       again = true;
       return;
@@ -51,6 +55,8 @@ Module['preRun'].push(function () {
   // console. A script that cannot be fetched is an error line and the run's last line.
   var script = new URLSearchParams(window.location.search).get('script');
   if (script !== null) {
+    // The canvas keeps the run's last frame once it has ended, for a picture of the page.
+    if (typeof EGL !== 'undefined') EGL.contextAttributes.preserveDrawingBuffer = true;
     addRunDependency('script');
     var file = '/runner/script.txt';
     fetch(new URL(script, window.location.href)).then(function (response) {

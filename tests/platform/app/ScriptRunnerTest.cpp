@@ -351,39 +351,6 @@ TEST_F(RunnerTest, RunEndsAtTheEndOfInput) {
   EXPECT_EQ(engine.Clock().FrameCount(), 3u);
 }
 
-TEST_F(RunnerTest, SpreadFramesRunOneANextCallAndAnswerAfterTheLast) {
-  const struct {
-    const char* script;
-    uint64_t frames;
-    std::vector<std::string> answers;  // the "ok" lines, in order
-  } scripts[] = {
-      {"frames 3\nframes 0\n", 3, {"frames 3", "frames 0"}},
-      {"wait 0.05\nframes 1\n", 4, {"wait 0.05", "frames 1"}},
-      // Quitting ends the run.
-      {"frames 2\ncall Player RunnerProbe.Leave\nframes 5\n", 2, {"frames 2", "call Player RunnerProbe.Leave"}},
-  };
-  runner.SpreadFrames(true);
-  for (const auto& each : scripts) {
-    std::istringstream script(each.script);
-    const uint64_t before = engine.Clock().FrameCount();
-    uint64_t last = before;
-    while (runner.Next(script)) {
-      EXPECT_LE(engine.Clock().FrameCount() - last, 1u) << each.script;
-      last = engine.Clock().FrameCount();
-    }
-    EXPECT_EQ(engine.Clock().FrameCount() - before, each.frames) << each.script;
-    std::vector<std::string> answers;
-    uint64_t lastAnswerFrame = 0;
-    for (const json& line : TakeLines()) {
-      if (!line.contains("ok")) continue;
-      answers.push_back(line["ok"]);
-      lastAnswerFrame = line["frame"];
-    }
-    EXPECT_EQ(answers, each.answers) << each.script;
-    EXPECT_EQ(lastAnswerFrame, engine.Clock().FrameCount()) << each.script;
-  }
-}
-
 TEST_F(RunnerTest, AFailedCommandFailsTheRunThatGoesOnToItsEnd) {
   const struct {
     const char* script;
