@@ -1,4 +1,4 @@
-#include "platform/ui/QuitOnly.h"
+#include "platform/app/QuitOnly.h"
 
 #include "platform/app/AppShell.h"
 #include "platform/core/SceneObject.h"
