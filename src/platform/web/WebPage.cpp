@@ -21,7 +21,8 @@ void OnBrowserFrame(void* data) {
   const double seconds = loop->last > 0 ? (now - loop->last) / 1000.0 : 0.0;
   loop->last = now;
   if (!loop->frame(seconds)) {
-    emscripten_cancel_main_loop();
+    // Paused, not ended: the page keeps the game's last frame on its canvas.
+    emscripten_pause_main_loop();
     WebPage::SaveStorage();
   }
 }
