@@ -8,9 +8,9 @@
 # BULLET2_MULTITHREADING and Bullet's own task scheduler. The tsan flavour is the same build
 # instrumented for the thread sanitizer, so that it sees the scheduler's own synchronisation.
 #
-# apt-get runs on a package configuration of this project's own, below build/bullet/apt: the
-# machine's source lists and package lists stay as they are, and no root is needed. The source
-# is checked against the signed index of Debian's archive, as apt does for any download.
+# The source comes through scripts/debian-source.sh, on a package configuration of this
+# project's own below build/bullet/apt: the machine's source lists stay as they are, no root is
+# needed, and the download is checked against the signed index of Debian's archive.
 #
 # Everything is kept: a second run with the same version and switches does nothing.
 set -euo pipefail
@@ -60,40 +60,12 @@ if [[ -f "$stamp" && "$(cat "$stamp")" == "$wanted" ]]; then
 fi
 
 # The source package, fetched once for every flavour.
+. scripts/debian-source.sh
 source_dir="$root/source/$version"
-if [[ ! -f "$source_dir/.unpacked" ]]; then
-  apt_dir="$root/apt"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  . /etc/os-release
-  suite="${VERSION_CODENAME:?bullet: /etc/os-release names no Debian release}"
-  keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-  cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $suite-security main
-EOF
-  apt_options=(
-    -o "Dir::Etc::SourceList=$apt_dir/sources.list"
-    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-    -o "Dir::State::Lists=$apt_dir/lists"
-    -o "Dir::Cache=$apt_dir/cache"
-    -o "Debug::NoLocking=1"
-    # The files are ours: no need to hand the download to apt's own user.
-    -o "APT::Sandbox::User=$(id -un)"
-  )
-  echo "bullet: fetching Debian's source package bullet $version"
-  apt-get "${apt_options[@]}" -qq update
-  rm -rf "$source_dir"
-  mkdir -p "$source_dir.fetch"
-  (cd "$source_dir.fetch" && apt-get "${apt_options[@]}" -q source "bullet=$version")
-  unpacked="$(find "$source_dir.fetch" -mindepth 1 -maxdepth 1 -type d -name 'bullet-*' | head -n 1)"
-  if [[ -z "$unpacked" || ! -f "$unpacked/CMakeLists.txt" ]]; then
-    echo "bullet: the source package did not unpack" >&2
-    exit 1
-  fi
-  mv "$unpacked" "$source_dir"
-  rm -rf "$source_dir.fetch"
-  touch "$source_dir/.unpacked"
+debian_source bullet "$version" "$root/apt" "$source_dir"
+if [[ ! -f "$source_dir/CMakeLists.txt" ]]; then
+  echo "bullet: the source package did not unpack" >&2
+  exit 1
 fi
 
 echo "bullet: building $version ($flavour) into $prefix"

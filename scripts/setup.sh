@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up this machine for Rubble and builds one CMake preset.
-#   bash scripts/setup.sh [preset]      (dev, debug, sanitize, tsan or release; default dev)
+#   bash scripts/setup.sh [preset]      (dev, debug, sanitize, tsan, release or web; default dev)
 # Installs only the Debian packages that are missing, so on a machine that
 # already has them it goes straight to the build.
 set -euo pipefail
@@ -40,6 +40,15 @@ PACKAGES=(
 )
 
 preset="${1:-dev}"
+
+# The web build: Debian's Emscripten, and Tcl, which makes SQLite's one-file source.
+WEB_PACKAGES=(
+  emscripten
+  tcl
+)
+if [[ "$preset" == web ]]; then
+  PACKAGES+=("${WEB_PACKAGES[@]}")
+fi
 
 # Presets and build directories are relative to the repository root, so work
 # from there wherever the script is called from.
@@ -138,6 +147,14 @@ if [[ "$preset" == tsan ]]; then
   bash scripts/bullet.sh tsan
 else
   bash scripts/bullet.sh release
+fi
+
+if [[ "$preset" == web ]]; then
+  # The content tools run on this machine at build time: the web build takes them from the
+  # dev build. Then the libraries for the browser (built once, kept in a cache) and the game.
+  cmake --preset dev
+  cmake --build --preset dev --target rubble_soundgen rubble_towngen --parallel "$(nproc)"
+  bash scripts/web-libs.sh build/web-deps
 fi
 
 cmake --preset "$preset"

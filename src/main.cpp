@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   std::optional<ScriptRunner> runner;
   if (options.script) runner.emplace(engine, output, options.fps, &player);
   if (engine.Scenes().LoadBuildList()) engine.Scenes().LoadNow(options.scene);
-  if (runner) return runner->Run(script);
+  if (runner) return player.PlayScript(*runner, script);
   return player.Play(options.screenshot ? std::optional<std::string>(options.screenshot->string()) : std::nullopt,
                      options.after);
 }

@@ -8,6 +8,7 @@
 
 #include "flow/PrefsKeys.h"
 #include "platform/app/AppConfig.h"
+#include "platform/core/Compat.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/FieldTypes.h"
 #include "platform/core/GameClock.h"
@@ -127,7 +128,7 @@ bool IsTestDeviceId(std::string_view id) {
 // so 10 is "10" and 2.5 is "2.5".
 std::string AmountText(double amount) {
   char text[32];
-  const auto end = std::to_chars(std::begin(text), std::end(text), amount).ptr;
+  const auto end = FloatToChars(std::begin(text), std::end(text), amount).ptr;
   return std::string(text, end);
 }
 

@@ -10,8 +10,11 @@ namespace {
 constexpr double kDueTolerance = 1e-7;
 }  // namespace
 
-AdWorker::AdWorker(std::function<void(const char*)> onFailure)
-    : onFailure_(std::move(onFailure)), thread_([this] { Run(); }) {}
+AdWorker::AdWorker(std::function<void(const char*)> onFailure) : onFailure_(std::move(onFailure)) {
+#if !RUBBLE_ADS_INLINE
+  thread_ = std::thread([this] { Run(); });
+#endif
+}
 
 AdWorker::~AdWorker() { Stop(); }
 
@@ -50,6 +53,13 @@ void AdWorker::AdvanceTo(double now) {
   std::unique_lock lock(mutex_);
   now_ = now;
   if (!HasDueLocked() || stopping_) return;
+#if RUBBLE_ADS_INLINE
+  // No threads: the caller runs the pass where the worker would, at the same point of the frame.
+  runningInline_ = true;
+  RunDue(lock);
+  runningInline_ = false;
+  return;
+#endif
   const uint64_t pass = ++passesAsked_;
   wake_.notify_one();
   done_.wait(lock, [&] { return passesDone_ >= pass || stopping_; });
@@ -67,27 +77,31 @@ std::size_t AdWorker::ScheduledCount() const {
   return scheduled_.size();
 }
 
+void AdWorker::RunDue(std::unique_lock<std::mutex>& lock) {
+  while (HasDueLocked() && !stopping_) {
+    auto first = scheduled_.begin();
+    Work work = std::move(first->second);
+    scheduled_.erase(first);
+    // Never hold the lock while work runs: it raises events whose handlers call the SDK.
+    lock.unlock();
+    try {
+      work();
+    } catch (const std::exception& error) {
+      if (onFailure_) onFailure_(error.what());
+    } catch (...) {
+      if (onFailure_) onFailure_("unknown failure");
+    }
+    work = nullptr;
+    lock.lock();
+  }
+}
+
 void AdWorker::Run() {
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [&] { return stopping_ || passesAsked_ > passesDone_; });
     if (stopping_) break;
-    while (HasDueLocked() && !stopping_) {
-      auto first = scheduled_.begin();
-      Work work = std::move(first->second);
-      scheduled_.erase(first);
-      // Never hold the lock while work runs: it raises events whose handlers call the SDK.
-      lock.unlock();
-      try {
-        work();
-      } catch (const std::exception& error) {
-        if (onFailure_) onFailure_(error.what());
-      } catch (...) {
-        if (onFailure_) onFailure_("unknown failure");
-      }
-      work = nullptr;
-      lock.lock();
-    }
+    RunDue(lock);
     passesDone_ = passesAsked_;
     done_.notify_all();
   }

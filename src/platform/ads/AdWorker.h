@@ -8,6 +8,13 @@
 #include <thread>
 #include <utility>
 
+// A build without threads (the browser's page) runs the work on the thread that advances the clock.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define RUBBLE_ADS_INLINE 1
+#else
+#define RUBBLE_ADS_INLINE 0
+#endif
+
 namespace rubble::ads {
 
 /// The SDK's own thread and its clock. Work is scheduled at a time on the clock; the main
@@ -38,7 +45,7 @@ public:
   /// until it has run it all. Nothing due: no wake, no allocation.
   void AdvanceTo(double now);
   /// Whether the calling thread is the worker.
-  bool IsWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  bool IsWorkerThread() const { return runningInline_ || std::this_thread::get_id() == thread_.get_id(); }
   /// Drops everything scheduled and not yet run.
   void DropScheduled();
   /// Stops the thread once the work it runs now is done, and drops what was still scheduled;
@@ -52,6 +59,8 @@ private:
   using Key = std::pair<double, uint64_t>;
   bool HasDueLocked() const;
   void Run();
+  // Runs the work that is due, the lock held between pieces and released while each runs.
+  void RunDue(std::unique_lock<std::mutex>& lock);
 
   std::function<void(const char*)> onFailure_;
   mutable std::mutex mutex_;
@@ -64,6 +73,7 @@ private:
   uint64_t passesAsked_ = 0;
   uint64_t passesDone_ = 0;
   bool stopping_ = false;
+  bool runningInline_ = false;  // a pass runs on the caller's thread (RUBBLE_ADS_INLINE)
   std::thread thread_;
 };
 

@@ -39,6 +39,10 @@ public:
   /// Asks the app to quit; the loop ends after the current frame.
   void Quit();
   bool IsQuitRequested() const { return quitRequested_; }
+  /// Whether the person can quit the app from inside it: not in a browser's page, which they
+  /// close themselves. The platform layer says so before the first scene loads.
+  void SetQuittable(bool quittable) { quittable_ = quittable; }
+  bool IsQuittable() const { return quittable_; }
 
   /// Opens a URL in the system browser. Only http and https addresses are opened.
   void OpenUrl(const std::string& url);
@@ -55,6 +59,7 @@ private:
   DebugLog& log_;
   std::vector<AppObserver*> observers_;
   bool quitRequested_ = false;
+  bool quittable_ = true;
   bool foreground_ = true;
   int sleepTimeout_ = 0;
 };

@@ -99,15 +99,19 @@ ScriptRunner::~ScriptRunner() {
 
 int ScriptRunner::Run(std::istream& commands) {
   const long failedBefore = failures_;
-  std::string line;
-  bool first = true;
-  while (!engine_.App().IsQuitRequested() && std::getline(commands, line)) {
-    // Editors on some systems start a UTF-8 file with a byte-order mark.
-    if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    first = false;
-    if (!Execute(line)) break;
+  firstLine_ = true;
+  while (Next(commands)) {
   }
   return failures_ > failedBefore ? kCommandFailed : 0;
+}
+
+bool ScriptRunner::Next(std::istream& commands) {
+  std::string line;
+  if (engine_.App().IsQuitRequested() || !std::getline(commands, line)) return false;
+  // Editors on some systems start a UTF-8 file with a byte-order mark.
+  if (firstLine_ && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+  firstLine_ = false;
+  return Execute(line);
 }
 
 void ScriptRunner::RunFrames(long count) {

@@ -53,6 +53,9 @@ public:
   /// Runs commands until `quit`, the app quitting, or the end of input. Returns the exit code:
   /// 0, or kCommandFailed when a command of this run failed.
   int Run(std::istream& commands);
+  /// Carries out the next command of `commands`; false once the run is over (`quit`, the app
+  /// quitting, or the end of input). Run is this until it is false, from a first line.
+  bool Next(std::istream& commands);
   /// The exit code of a run in which a command failed.
   static constexpr int kCommandFailed = 1;
   /// The frames one `frames` or `wait` command runs at most.
@@ -102,6 +105,7 @@ private:
   FrameDriver* driver_;
   bool attachedSink_ = false;
   long failures_ = 0;
+  bool firstLine_ = true;  // the next line is a script's first, which may start with a byte-order mark
 };
 
 }  // namespace rubble

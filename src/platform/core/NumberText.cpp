@@ -1,5 +1,7 @@
 #include "platform/core/NumberText.h"
 
+#include "platform/core/Compat.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +11,7 @@ namespace rubble {
 
 std::string FloatText(float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = FloatToChars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
 
@@ -30,7 +32,7 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
 std::optional<float> ParseFloat(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   float value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto result = FloatFromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
   return value;

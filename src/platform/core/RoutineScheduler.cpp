@@ -40,7 +40,7 @@ void RoutineScheduler::Start(Component& owner, Routine routine) {
 }
 
 bool RoutineScheduler::Step(std::size_t index) {
-  const Routine::Handle handle = entries_[index].routine;
+  Routine::Handle handle = entries_[index].routine;
   entries_[index].running = true;
   handle.resume();
   // The routine may have started others, so the entry is found again by index.

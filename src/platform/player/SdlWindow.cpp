@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/core/DebugLog.h"
 #include "platform/player/KeepLibrariesLoaded.h"
 
@@ -36,6 +40,17 @@ bool SdlWindow::Open(const WindowSettings& settings, DebugLog& log) {
                               {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, gl::Flavour::Core33}};
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int width = settings.width;
+  int height = settings.height;
+#ifdef __EMSCRIPTEN__
+  // The page's canvas fills the browser's window; the game takes its size, and SDL follows it.
+  double cssWidth = 0, cssHeight = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS && cssWidth >= 1 &&
+      cssHeight >= 1) {
+    width = static_cast<int>(cssWidth);
+    height = static_cast<int>(cssHeight);
+  }
+#endif
   std::string why;
   for (const Attempt& attempt : attempts) {
     SDL_GL_ResetAttributes();
@@ -44,8 +59,7 @@ bool SdlWindow::Open(const WindowSettings& settings, DebugLog& log) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, attempt.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                               settings.height, flags);
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
       why = SDL_GetError();
       continue;

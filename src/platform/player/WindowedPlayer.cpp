@@ -8,6 +8,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/ParticleRenderer.h"
 #include "platform/render/gl/UiRenderer.h"
+#include "platform/web/WebPage.h"
 
 namespace rubble {
 
@@ -24,6 +25,10 @@ WindowedPlayer::~WindowedPlayer() {
 }
 
 bool WindowedPlayer::Open(const WindowSettings& settings) {
+#ifdef __EMSCRIPTEN__
+  // A page is closed by the person, not quit from inside.
+  engine_.App().SetQuittable(false);
+#endif
   if (!window_.Open(settings, engine_.Log())) return false;
   renderer_ = std::make_unique<gl::GlRenderer>(window_.Gl());
   if (!renderer_->Init(engine_.Log(), &engine_.Sprites())) return false;
@@ -143,6 +148,16 @@ bool WindowedPlayer::Screenshot(const std::string& file, std::string& error) {
 }
 
 int WindowedPlayer::Play(const std::optional<std::string>& screenshot, double afterSeconds) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls the page for each frame it shows; nothing may loop here.
+  (void)screenshot;
+  (void)afterSeconds;
+  WebPage::RunFrames([this](double seconds) {
+    RunFrame(seconds);
+    return !engine_.App().IsQuitRequested();
+  });
+  return 0;
+#endif
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   double played = 0;
@@ -163,6 +178,20 @@ int WindowedPlayer::Play(const std::optional<std::string>& screenshot, double af
     }
   }
   return 0;
+}
+
+int WindowedPlayer::PlayScript(ScriptRunner& runner, std::istream& commands) {
+#ifdef __EMSCRIPTEN__
+  WebPage::RunFrames([this, &runner, &commands](double) {
+    if (runner.Next(commands)) return true;
+    // The end of the script quits, so that its last line says the run is over.
+    if (!engine_.App().IsQuitRequested()) engine_.App().Quit();
+    return false;
+  });
+  return 0;
+#else
+  return runner.Run(commands);
+#endif
 }
 
 void WindowedPlayer::OnOpenUrl(const std::string& url) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ public:
   /// Plays in real time until the app quits. With `screenshot`, writes the frame shown after
   /// `afterSeconds` to that PNG and quits.
   int Play(const std::optional<std::string>& screenshot, double afterSeconds);
+  /// Plays the script of `commands` with `runner` (made with this player as its frame driver)
+  /// and returns its exit code. On the web the page runs one command a browser frame and the
+  /// app quits at the end of the script, which the runner writes as its last line.
+  int PlayScript(ScriptRunner& runner, std::istream& commands);
 
   // FrameDriver: one frame of a script, at the script's fixed frame time.
   void RunFrame(double seconds) override;

@@ -1,6 +1,7 @@
 #include "platform/prefs/PrefsStore.h"
 
 #include "platform/core/DebugLog.h"
+#include "platform/web/WebPage.h"
 
 #include <sqlite3.h>
 
@@ -180,6 +181,10 @@ bool PrefsStore::Save(std::chrono::milliseconds wait) {
   if (rc == SQLITE_OK) {
     dirty_.clear();
     Recovered();
+#ifdef __EMSCRIPTEN__
+    // The page's files go with the page: the browser's storage keeps the settings.
+    WebPage::SaveStorage();
+#endif
     return true;
   }
   if (IsDamage(rc)) {
