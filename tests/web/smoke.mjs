@@ -42,7 +42,7 @@ export function WebSpine(text) {
 // taken in `scene`, and each of `shown`/`hidden` is an object there active or not in the
 // hierarchy; each of `fieldOf` is [object, component type, field, value]; a prefs answer gives
 // `value` for `prefs`.
-const kSpine = [
+export const kSpine = [
   { dump: 'Consent', hidden: ['Canvas/Returning Panel'] },
   { dump: 'Consent', fieldOf: [['Canvas/Consent Panel/Age Value', 'Text', 'text', '52']] },
   { prefs: 'Accepted', value: 1 },
@@ -78,18 +78,14 @@ const kSpine = [
   { dump: 'Gameplay', shown: ['Canvas/Main Menu'] },
   { dump: 'Gameplay', shown: ['Day Env/Sun'] },
   { dump: 'Gameplay', hidden: ['Canvas/Main Menu/Left Column/Exit'] },
-  { quit: true },
 ];
 
 // returning.txt on the profile the spine ran in: the consent answer was kept, so the consent
 // scene shows its loading panel and passes on to the main menu.
-const kReturning = [
+export const kReturning = [
   { dump: 'Consent', shown: ['Canvas/Returning Panel'] },
   { dump: 'Gameplay', shown: ['Canvas/Main Menu'] },
-  { quit: true },
 ];
-
-const kPictures = [{ quit: true }];
 
 function FindObject(dump, objectPath) {
   return (dump.objects ?? []).find((object) => object.path === objectPath);
@@ -141,6 +137,11 @@ export function CheckSteps(lines, steps) {
   return faults;
 }
 
+/// Whether `line` ends a run: the game quit by itself, or the script's `quit` was answered.
+function IsEnd(line) {
+  return 'quit' in line || line.ok === 'quit';
+}
+
 /// The runner's answers that are not well formed: not a JSON object, or without "frame" and "time".
 function Malformed(texts) {
   return texts.filter((text) => {
@@ -153,8 +154,8 @@ function Malformed(texts) {
   });
 }
 
-/// Loads `url` in a browser on `profile` and gathers the console until the runner's "quit"
-/// line or `timeout` seconds; takes a picture of the canvas into `pictures` at each answered
+/// Loads `url` in a browser on `profile` and gathers the console until the run's end or
+/// `timeout` seconds; takes a picture of the canvas into `pictures` at each answered
 /// "screenshot" command. Resolves to what it saw.
 async function Play({ url, profile, chromiumPath, timeout, pictures }) {
   const run = { lines: [], texts: [], other: [], pageErrors: [], httpErrors: [], shots: [], ended: false, firstLineMs: null };
@@ -189,7 +190,8 @@ async function Play({ url, profile, chromiumPath, timeout, pictures }) {
         // Not the runner's: the browser's or Emscripten's own words.
       }
       if (!line || typeof line !== 'object' || !('frame' in line)) {
-        run.other.push(`${message.type()}: ${text}`);
+        const from = message.location()?.url ?? '';
+        if (!from.endsWith('/favicon.ico')) run.other.push(`${message.type()}: ${text}${from ? ` (${from})` : ''}`);
         return;
       }
       run.firstLineMs ??= Date.now() - started;
@@ -204,7 +206,7 @@ async function Play({ url, profile, chromiumPath, timeout, pictures }) {
             .catch((error) => run.pageErrors.push(`picture ${file}: ${error.message}`)),
         );
       }
-      if ('quit' in line) end();
+      if (IsEnd(line)) end();
     });
     await page.goto(url);
     const timer = new Promise((resolve) => setTimeout(resolve, timeout * 1000, 'timeout'));
@@ -221,15 +223,15 @@ async function Play({ url, profile, chromiumPath, timeout, pictures }) {
 function RunFaults(run, timeout) {
   const faults = [];
   if (!run.ended) {
-    const last = run.texts.at(-1);
-    faults.push(`no "quit" line within ${timeout} s (${run.lines.length} runner lines; last: ${last ?? 'none'})`);
+    const last = run.texts.at(-1)?.slice(0, 200);
+    faults.push(`no end of the run (a "quit" line) within ${timeout} s (${run.lines.length} runner lines; last: ${last ?? 'none'})`);
   }
   for (const error of run.pageErrors) faults.push(`page error: ${error}`);
   for (const error of run.httpErrors) faults.push(`HTTP ${error}`);
   for (const text of Malformed(run.texts)) faults.push(`malformed runner line: ${text}`);
   for (const line of run.lines) if ('error' in line) faults.push(`error at frame ${line.frame}: ${line.error}`);
-  const quits = run.lines.findIndex((line) => 'quit' in line);
-  if (quits >= 0 && quits !== run.lines.length - 1) faults.push('runner lines after the "quit" line');
+  const end = run.lines.findIndex(IsEnd);
+  if (end >= 0 && end !== run.lines.length - 1) faults.push('runner lines after the end of the run');
   return faults;
 }
 
@@ -286,7 +288,7 @@ async function Main() {
   const plays = [
     { name: 'spine', script: 'run/spine.txt', profile: 'fresh', steps: kSpine },
     { name: 'returning', script: 'scenario/returning.txt', profile: 'fresh', steps: kReturning },
-    { name: 'pictures', script: 'web/pictures.txt', profile: 'pictures', steps: kPictures, pictures },
+    { name: 'pictures', script: 'web/pictures.txt', profile: 'pictures', steps: [], pictures },
   ];
   const summary = [];
   let failed = false;
