@@ -189,7 +189,8 @@ async function Play({ url, profile, chromiumPath, timeout, pictures }) {
       } catch {
         // Not the runner's: the browser's or Emscripten's own words.
       }
-      if (!line || typeof line !== 'object' || !('frame' in line)) {
+      // Any JSON object is the runner's: neither the browser nor Emscripten writes one.
+      if (!line || typeof line !== 'object' || Array.isArray(line)) {
         const from = message.location()?.url ?? '';
         if (!from.endsWith('/favicon.ico')) run.other.push(`${message.type()}: ${text}${from ? ` (${from})` : ''}`);
         return;
@@ -208,9 +209,11 @@ async function Play({ url, profile, chromiumPath, timeout, pictures }) {
       }
       if (IsEnd(line)) end();
     });
-    await page.goto(url);
-    const timer = new Promise((resolve) => setTimeout(resolve, timeout * 1000, 'timeout'));
-    run.ended = (await Promise.race([ended.then(() => 'ended'), timer])) === 'ended';
+    await page.goto(url, { timeout: timeout * 1000 });
+    let timer;
+    const late = new Promise((resolve) => (timer = setTimeout(resolve, timeout * 1000, 'timeout')));
+    run.ended = (await Promise.race([ended.then(() => 'ended'), late])) === 'ended';
+    clearTimeout(timer);
     run.seconds = (Date.now() - started) / 1000;
     await Promise.all(shooting);
   } finally {
