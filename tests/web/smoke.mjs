@@ -137,10 +137,11 @@ export function CheckSteps(lines, steps) {
   return faults;
 }
 
-/// Whether `line` ends a run: the game quit by itself, or the script's `quit` was answered.
-function IsEnd(line) {
-  return 'quit' in line || line.ok === 'quit';
-}
+// The page writes a "quit" line when the game quits, as at the end of its script; the answer
+// to a `quit` command comes just before it, and ends a run of a page that writes no more.
+const kQuitGraceMs = 3000;
+// What the page still does after its last line: it saves the stored settings as it ends.
+const kSettleMs = 1000;
 
 /// The runner's answers that are not well formed: not a JSON object, or without "frame" and "time".
 function Malformed(texts) {
@@ -207,13 +208,15 @@ async function Play({ url, profile, chromiumPath, timeout, pictures }) {
             .catch((error) => run.pageErrors.push(`picture ${file}: ${error.message}`)),
         );
       }
-      if (IsEnd(line)) end();
+      if ('quit' in line) end();
+      else if (line.ok === 'quit') setTimeout(end, kQuitGraceMs);
     });
     await page.goto(url, { timeout: timeout * 1000 });
     let timer;
     const late = new Promise((resolve) => (timer = setTimeout(resolve, timeout * 1000, 'timeout')));
     run.ended = (await Promise.race([ended.then(() => 'ended'), late])) === 'ended';
     clearTimeout(timer);
+    if (run.ended) await page.waitForTimeout(kSettleMs);
     run.seconds = (Date.now() - started) / 1000;
     await Promise.all(shooting);
   } finally {
@@ -233,8 +236,8 @@ function RunFaults(run, timeout) {
   for (const error of run.httpErrors) faults.push(`HTTP ${error}`);
   for (const text of Malformed(run.texts)) faults.push(`malformed runner line: ${text}`);
   for (const line of run.lines) if ('error' in line) faults.push(`error at frame ${line.frame}: ${line.error}`);
-  const end = run.lines.findIndex(IsEnd);
-  if (end >= 0 && end !== run.lines.length - 1) faults.push('runner lines after the end of the run');
+  const quit = run.lines.findIndex((line) => 'quit' in line);
+  if (quit >= 0 && quit !== run.lines.length - 1) faults.push('runner lines after the "quit" line');
   return faults;
 }
 
