@@ -155,6 +155,17 @@ function Malformed(texts) {
   });
 }
 
+const kBrowserPicture = 'browser-last.png';
+
+/// In the page: a file of the game's file system, in base64.
+function ReadPageFile(name) {
+  /* global FS */
+  const bytes = FS.readFile(name);
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  return btoa(text);
+}
+
 /// Loads `url` in a browser on `profile` and gathers the console until the run's end or
 /// `timeout` seconds; takes a picture of the canvas into `pictures` at each answered
 /// "screenshot" command. Resolves to what it saw.
@@ -201,11 +212,14 @@ async function Play({ url, profile, chromiumPath, timeout, pictures }) {
       run.lines.push(line);
       const shot = typeof line.ok === 'string' && /^screenshot\s+(\S+)/.exec(line.ok);
       if (shot && pictures) {
+        // The game wrote the frame it drew into the page's memory; a picture the browser takes
+        // now would come some commands later, as the page runs one a frame meanwhile.
         const file = path.join(pictures, path.basename(shot[1]));
         shooting.push(
-          page.locator('canvas').first().screenshot({ path: file })
+          page.evaluate(ReadPageFile, shot[1])
+            .then((base64) => fs.writeFile(file, Buffer.from(base64, 'base64')))
             .then(() => run.shots.push(file))
-            .catch((error) => run.pageErrors.push(`picture ${file}: ${error.message}`)),
+            .catch((error) => run.pageErrors.push(`picture ${shot[1]}: ${error.message}`)),
         );
       }
       if ('quit' in line) end();
@@ -217,8 +231,16 @@ async function Play({ url, profile, chromiumPath, timeout, pictures }) {
     run.ended = (await Promise.race([ended.then(() => 'ended'), late])) === 'ended';
     clearTimeout(timer);
     if (run.ended) await page.waitForTimeout(kSettleMs);
-    run.seconds = (Date.now() - started) / 1000;
     await Promise.all(shooting);
+    if (run.ended && pictures) {
+      // What the browser shows of the canvas when the run is over, composited as a player sees it.
+      const file = path.join(pictures, kBrowserPicture);
+      await page.screenshot({ path: file, timeout: 60000 }).then(
+        () => run.shots.push(file),
+        (error) => run.pageErrors.push(`picture ${kBrowserPicture}: ${error.message}`),
+      );
+    }
+    run.seconds = (Date.now() - started) / 1000;
   } finally {
     await context.close();
   }
@@ -311,7 +333,7 @@ async function Main() {
       let notes = [];
       if (play.pictures) {
         const expected = (await fs.readFile(path.join(kHere, 'pictures.txt'), 'utf8'))
-          .split('\n').filter((line) => /^screenshot\s/.test(line.trim())).length;
+          .split('\n').filter((line) => /^screenshot\s/.test(line.trim())).length + 1; // and the browser's
         if (run.shots.length !== expected) faults.push(`${run.shots.length} pictures taken of ${expected}`);
         const checked = await PictureFaults(run.shots.sort());
         faults.push(...checked.faults);
