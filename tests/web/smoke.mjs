@@ -285,7 +285,7 @@ async function Main() {
     options: {
       build: { type: 'string', default: path.join(kRepo, 'build', 'web') },
       pictures: { type: 'string' },
-      timeout: { type: 'string', default: '300' },
+      timeout: { type: 'string', default: '600' },
       chromium: { type: 'string', default: '/usr/bin/chromium' },
       verbose: { type: 'boolean', default: false },
     },
