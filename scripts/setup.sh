@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up this machine for Rubble and builds one CMake preset.
-#   bash scripts/setup.sh [preset]      (dev, debug, sanitize, tsan or release; default dev)
+#   bash scripts/setup.sh [preset]      (dev, debug, sanitize, fuzz, tsan or release; default dev)
 # Installs only the Debian packages that are missing, so on a machine that
 # already has them it goes straight to the build.
 set -euo pipefail
@@ -40,6 +40,11 @@ PACKAGES=(
 )
 
 preset="${1:-dev}"
+
+# The sanitizer and fuzzing builds use Clang, with its runtimes for the sanitizers and libFuzzer.
+if [[ "$preset" == sanitize || "$preset" == fuzz ]]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 
 # Presets and build directories are relative to the repository root, so work
 # from there wherever the script is called from.
