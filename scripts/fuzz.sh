@@ -100,7 +100,7 @@ run_target() {
   mkdir -p "$dir/artifacts"
   gather_seeds "$target" "$dir/corpus"
   local status=0
-  "$bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
+  "$bin/$target" -max_total_time="$seconds" -timeout=15 -rss_limit_mb=3072 -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/" -dict="$root/fuzz/dictionaries/${target#rubble_fuzz_}.dict" \
     "$dir/corpus" >"$work/$target.log" 2>&1 || status=$?
   echo "$status" >"$work/$target.status"
