@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/core/DebugLog.h"
+#include "platform/player/KeepLibrariesLoaded.h"
 
 namespace rubble {
 namespace {
@@ -71,6 +72,8 @@ bool SdlWindow::Open(const WindowSettings& settings, DebugLog& log) {
     return false;
   }
   SDL_GL_SetSwapInterval(1);
+  // The context has loaded the GPU driver by now.
+  KeepLibrariesLoadedForLeakCheck();
   description_ = std::string(reinterpret_cast<const char*>(gl_.GetString(GL_VERSION))) + " on " +
                  reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
   return true;

@@ -44,7 +44,7 @@ TEST(AdsScreenshotTest, EachOverlayIsDrawnInTheWindowWithItsCloseButtonWhereTheP
                "call Ads AdsDemo.ShowRewarded\nwait 1\nscreenshot " + shots + "/countdown.png\n"
                "wait 4.2\nscreenshot " + shots + "/granted.png\nad close\nframes 2\n"
                "call Ads AdsDemo.ShowAppOpen\nframes 2\nscreenshot " + shots + "/appopen.png\nquit\n");
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' ") +
+  const std::string command = std::string("xvfb-run -a -s '-screen 0 1280x720x24' ") +
                               RUBBLE_BINARY + " --content " + (folder.Path() / "content").string() +
                               " --generated '' --fps 15 --scene Ads --script " + (folder.Path() / "script.txt").string() +
                               " --prefs " + (folder.Path() / "prefs.sqlite").string() + " > " +

@@ -48,9 +48,7 @@ TEST(DemoScreenshotTest, TheDemoSceneShowsSkyGroundLightAndItsInterface) {
   if (!HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
   TempFolder folder;
   const std::string shot = (folder.Path() / "demo.png").string();
-  // Under the sanitizers the leak check stays off for this one process: the GPU driver and the
-  // sound and desktop libraries it loads keep allocations of their own until exit.
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' ") +
+  const std::string command = std::string("xvfb-run -a -s '-screen 0 1280x720x24' ") +
                               RUBBLE_BINARY +
                               " --scene Demo --screenshot " + shot + " --after 1 --prefs " +
                               (folder.Path() / "prefs.sqlite").string() + " > " +
@@ -88,7 +86,7 @@ TEST(DemoScreenshotTest, AScriptInTheWindowHearsTheFirstScenesSoundsAsHeadless) 
   if (!HasVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
   TempFolder folder;
   folder.Write("script.txt", "frames 1\n");
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' ") +
+  const std::string command = std::string("xvfb-run -a -s '-screen 0 1280x720x24' ") +
                               RUBBLE_BINARY + " --scene Demo --script " + (folder.Path() / "script.txt").string() +
                               " --prefs " + (folder.Path() / "prefs.sqlite").string() + " > " +
                               (folder.Path() / "out.txt").string() + " 2> " + (folder.Path() / "err.txt").string();

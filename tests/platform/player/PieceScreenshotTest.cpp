@@ -67,7 +67,7 @@ TEST(PieceScreenshotTest, VertexColoursTintMergedPiecesAndTheirWindowsGlowAtNigh
   TempFolder folder;
   WriteNightScene(folder);
   const std::string shot = (folder.Path() / "pieces.png").string();
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' ") +
+  const std::string command = std::string("xvfb-run -a -s '-screen 0 1280x720x24' ") +
                               RUBBLE_BINARY + " --content " + folder.Path().string() + " --scene Pieces --screenshot " +
                               shot + " --after 1 --prefs " + (folder.Path() / "prefs.sqlite").string() + " > " +
                               (folder.Path() / "out.txt").string() + " 2>&1";
