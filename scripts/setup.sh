@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up this machine for Rubble and builds one CMake preset.
-#   bash scripts/setup.sh [preset]      (dev, debug, sanitize, tsan, release or web; default dev)
+#   bash scripts/setup.sh [preset]      (dev, debug, sanitize, fuzz, tsan, release or web; default dev)
 # Installs only the Debian packages that are missing, so on a machine that
 # already has them it goes straight to the build.
 set -euo pipefail
@@ -48,6 +48,10 @@ WEB_PACKAGES=(
 )
 if [[ "$preset" == web ]]; then
   PACKAGES+=("${WEB_PACKAGES[@]}")
+fi
+# The sanitizer and fuzzing builds use Clang, with its runtimes for the sanitizers and libFuzzer.
+if [[ "$preset" == sanitize || "$preset" == fuzz ]]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
 fi
 
 # Presets and build directories are relative to the repository root, so work

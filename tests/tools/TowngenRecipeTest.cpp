@@ -262,5 +262,48 @@ TEST(TowngenRecipeTest, TheGamesTownsStandInTheViewWithNoTwoStructuresInEachOthe
   }
 }
 
+// Where the dice put a jittered tree of a row, a tree of a park and the second ball of a crown,
+// the same whichever compiler built the tool: each coordinate is drawn in a fixed order.
+TEST(TowngenRecipeTest, TheDiceGiveTheSameTownWhateverCompilerBuiltIt) {
+  const json town = json::parse(R"({
+    "format": "rubble-town", "version": 1, "seed": 7, "roads": "Roads",
+    "area": {"min": [-50, -50], "max": [50, 50]},
+    "treeRows": [{"from": [0, -30], "to": [0, -30], "spacing": 10, "jitter": 2, "types": "oak"}],
+    "parks": [{"rect": {"min": [-20, 0], "max": [20, 40]}, "trees": 1, "treeTypes": "oak"}]
+  })");
+  const TownLayout layout = LayOutTown(ParseTown(town, "test", "towns/test.json", TestContext()), TestStructures());
+  struct Expected {
+    const char* what;
+    glm::vec2 at;
+  };
+  // As the towns of the game were first made; a compiler's own order of a call's arguments
+  // moved them.
+  const Expected kTrees[] = {{"the park's tree", {-17.315836f, 36.273579f}}, {"the row's tree", {0.905518f, -28.431108f}}};
+  ASSERT_EQ(layout.structures.size(), std::size(kTrees));
+  for (std::size_t i = 0; i < std::size(kTrees); ++i) {
+    SCOPED_TRACE(kTrees[i].what);
+    EXPECT_NEAR(layout.structures[i].front.x, kTrees[i].at.x, 1e-4);
+    EXPECT_NEAR(layout.structures[i].front.y, kTrees[i].at.y, 1e-4);
+  }
+
+  json twoBalls = kTree;
+  twoBalls["crown"]["layers"] = 2;
+  Dice dice(3);
+  const StructureModel tree = BuildStructure(ParseStructure(twoBalls, "oak", "structures/oak.json"), {10, 10}, false, dice);
+  glm::vec3 crownMin(1e9f), crownMax(-1e9f);
+  int balls = 0;
+  for (const ConvexPart& part : tree.lower.parts) {
+    if (part.name != "Crown" || ++balls != 2) continue;
+    for (const glm::vec3& point : part.points) {
+      crownMin = glm::min(crownMin, point);
+      crownMax = glm::max(crownMax, point);
+    }
+  }
+  ASSERT_EQ(balls, 2);
+  const glm::vec3 centre = (crownMin + crownMax) / 2.0f;
+  EXPECT_NEAR(centre.x, -0.306246f, 1e-4) << "the second ball's step aside";
+  EXPECT_NEAR(centre.z, -0.461304f, 1e-4) << "the second ball's step aside";
+}
+
 }  // namespace
 }  // namespace rubble::test

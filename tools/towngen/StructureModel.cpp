@@ -376,8 +376,11 @@ StructureModel MakeTree(const StructureRecipe& recipe, Dice& dice) {
     for (int layer = 0; layer < layers; ++layer) {
       Add(section, "Crown", BallPoints(centre, radii, 8, 3), {crownColour, 0}, true);
       // Each further ball smaller, higher and a little aside.
-      centre += glm::vec3(dice.Between(-0.18f, 0.18f) * crownWidth, radii.y * 0.85f,
-                          dice.Between(-0.18f, 0.18f) * crownWidth);
+      // z before x, one draw a statement: the order of a call's arguments is the compiler's
+      // to choose, and the trees were made with z drawn first.
+      const float asideZ = dice.Between(-0.18f, 0.18f) * crownWidth;
+      const float asideX = dice.Between(-0.18f, 0.18f) * crownWidth;
+      centre += glm::vec3(asideX, radii.y * 0.85f, asideZ);
       radii *= 0.62f;
       crownColour = dice.Pick(recipe.crown.colours);
     }

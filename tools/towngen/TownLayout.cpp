@@ -57,7 +57,11 @@ public:
       Dice dice(Dice::SeedFor(town_.seed, row.key));
       std::size_t index = 0;
       ForEachPlace(row, dice, [&](glm::vec2 at) {
-        const glm::vec2 off(dice.Between(-row.jitter, row.jitter), dice.Between(-row.jitter, row.jitter));
+        // One draw a statement, z before x: the order of a call's arguments is the compiler's
+        // to choose, and the towns were made with z drawn first.
+        const float offZ = dice.Between(-row.jitter, row.jitter);
+        const float offX = dice.Between(-row.jitter, row.jitter);
+        const glm::vec2 off(offX, offZ);
         const StructureRecipe& tree = structures_.at(dice.Pick(row.types));
         Place(tree, at + off, false, Facing::South, glm::vec2(100),
               Dice::SeedFor(town_.seed, row.key + "[" + std::to_string(index++) + "]"));
@@ -130,8 +134,10 @@ private:
     // Trees anywhere in the park but in the pond and not too close to one another.
     std::vector<glm::vec2> trees;
     for (int attempt = 0; attempt < park.trees * 40 && static_cast<int>(trees.size()) < park.trees; ++attempt) {
-      const glm::vec2 at(dice.Between(park.rect.min.x + 1.5f, park.rect.max.x - 1.5f),
-                         dice.Between(park.rect.min.y + 1.5f, park.rect.max.y - 1.5f));
+      // z before x, each in a statement of its own (see the tree rows).
+      const float atZ = dice.Between(park.rect.min.y + 1.5f, park.rect.max.y - 1.5f);
+      const float atX = dice.Between(park.rect.min.x + 1.5f, park.rect.max.x - 1.5f);
+      const glm::vec2 at(atX, atZ);
       if (park.pond) {
         const glm::vec2 off = (at - centre) / (*park.pond * 0.5f + 1.8f);
         if (glm::dot(off, off) < 1) continue;

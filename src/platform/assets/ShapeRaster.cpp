@@ -100,6 +100,13 @@ std::vector<glm::vec2> RectOutline(const Shape& rect) {
   return outline;
 }
 
+// A pixel column or row as a whole number, kept within -1 to `limit` + 1 while still a float:
+// a shape may reach further past the picture than an int can count (and nowhere, as NaN).
+int PixelIndex(float value, int limit) {
+  if (!(value > -1.0f)) return -1;
+  return value < static_cast<float>(limit) + 1 ? static_cast<int>(value) : limit + 1;
+}
+
 }  // namespace
 
 float ShapeDistance(const Shape& shape, glm::vec2 point) {
@@ -118,10 +125,10 @@ RgbaImage RasteriseShapes(const std::vector<Shape>& shapes, glm::vec2 viewBox, i
   for (const Shape& shape : shapes) {
     glm::vec2 low, high;
     Bounds(shape, low, high);
-    const int x0 = std::max(0, static_cast<int>(std::floor(low.x * scale + offset.x)) - 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor(low.y * scale + offset.y)) - 1);
-    const int x1 = std::min(width, static_cast<int>(std::ceil(high.x * scale + offset.x)) + 1);
-    const int y1 = std::min(height, static_cast<int>(std::ceil(high.y * scale + offset.y)) + 1);
+    const int x0 = std::max(0, PixelIndex(std::floor(low.x * scale + offset.x), width) - 1);
+    const int y0 = std::max(0, PixelIndex(std::floor(low.y * scale + offset.y), height) - 1);
+    const int x1 = std::min(width, PixelIndex(std::ceil(high.x * scale + offset.x), width) + 1);
+    const int y1 = std::min(height, PixelIndex(std::ceil(high.y * scale + offset.y), height) + 1);
     const glm::vec4 fill = Premultiplied(shape.colour);
     const glm::vec4 border = Premultiplied(shape.borderColour);
     const float borderPixels = std::max(shape.border, 0.0f) * scale;

@@ -173,9 +173,14 @@ void ParticleSystem::EmitOne(const glm::vec3& shift, float age) {
       direction = {std::sin(lean) * std::cos(around), std::cos(lean), std::sin(lean) * std::sin(around)};
       break;
     }
-    case EmitShape::Box:
-      start = glm::vec3(random_.Range(-0.5f, 0.5f), random_.Range(-0.5f, 0.5f), random_.Range(-0.5f, 0.5f)) * boxSize;
+    case EmitShape::Box: {
+      // One draw a statement, z first: the order of a call's arguments is the compiler's.
+      const float z = random_.Range(-0.5f, 0.5f);
+      const float y = random_.Range(-0.5f, 0.5f);
+      const float x = random_.Range(-0.5f, 0.5f);
+      start = glm::vec3(x, y, z) * boxSize;
       break;
+    }
   }
   const float speed = random_.Range(startSpeed.x, startSpeed.y);
   Particle particle{};

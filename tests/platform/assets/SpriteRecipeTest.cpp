@@ -150,6 +150,26 @@ TEST(SpriteRecipeTest, ShapesArePaintedInOrderAndCutsErase) {
   EXPECT_TRUE(PixelIs(image, 2, 2, {128, 0, 128, 255}, 2));
 }
 
+// Shapes reaching far past the view box, further than a pixel index can count, are painted
+// where they cross the picture.
+TEST(SpriteRecipeTest, ShapesFarPastTheViewBoxArePaintedWhereTheyCrossThePicture) {
+  struct Far {
+    const char* shape;
+    int x, y;
+  };
+  const Far kFar[] = {
+      {R"({"type": "rect", "min": [-1e30, -1e30], "max": [1e30, 1e30]})", 39, 0},
+      {R"({"type": "polygon", "points": [[0, 0], [5555555555555555555513, 2], [0, 1e25]]})", 4, 8},
+      {R"({"type": "line", "points": [[-1e15, 5], [1e15, 5]], "width": 2})", 30, 20},
+  };
+  for (const Far& far : kFar) {
+    SCOPED_TRACE(far.shape);
+    const Sprite sprite = Make(R"({"kind": "shapes", "size": 40, "viewBox": [10, 10], "shapes": [)" +
+                               std::string(far.shape).insert(1, R"("colour": [0, 0, 1, 1], )") + "]}");
+    EXPECT_TRUE(PixelIs(sprite.image, far.x, far.y, {0, 0, 255, 255}));
+  }
+}
+
 TEST(SpriteRecipeTest, ABadRecipeNamesTheFileAndTheKey) {
   const struct {
     const char* recipe;

@@ -82,6 +82,24 @@ TEST_F(ParticleSystemTest, WorldParticlesStayWhereTheyWereBornAndFallWithGravity
   EXPECT_LT(particle.position.y, 10 - 4.5f);
 }
 
+// A seeded box emitter starts its particles at the same points whichever compiler built the
+// game: each coordinate is drawn in a fixed order (z, y, x, as the effects were first made).
+TEST_F(ParticleSystemTest, ASeededBoxStartsItsParticlesAtTheSamePointsInAnyBuild) {
+  ParticleSystem& system = MakeSystem();
+  system.shape = EmitShape::Box;
+  system.boxSize = {2, 4, 6};
+  system.startSpeed = {0, 0};
+  system.gravity = 0;
+  system.seed = 5;
+  system.Owner().SetActive(true);
+  system.Emit(1);
+  ASSERT_EQ(Count(system), 1u);
+  const glm::vec3 at = system.Particles()[0].position;
+  EXPECT_NEAR(at.x, -0.390324f, 1e-4);
+  EXPECT_NEAR(at.y, 0.246508f, 1e-4);
+  EXPECT_NEAR(at.z, -0.720307f, 1e-4);
+}
+
 TEST_F(ParticleSystemTest, DeactivationClearsAndReactivationPlaysAgain) {
   ParticleSystem& system = MakeSystem();
   system.bursts = {{0, 5}};
