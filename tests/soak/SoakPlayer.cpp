@@ -54,6 +54,13 @@ bool SoakPlayer::Active(const std::string& path) const {
   return object && object->IsActiveInHierarchy();
 }
 
+std::string SoakPlayer::MissingWidget(const std::string& command) const {
+  // On another screen than the one it was meant for, the widget may have gone with the scene.
+  if (!command.starts_with("click ") || Screen() != screen_) return "";
+  const std::string path = ClickPath(command);
+  return engine_.GetWorld().FindPath(path) ? "" : path;
+}
+
 std::string SoakPlayer::Screen() const {
   if (engine_.Ads().IsShowingFullScreen()) return "ad";
   const std::string& scene = engine_.Scenes().ActiveScene();
@@ -206,7 +213,8 @@ void SoakPlayer::Attack(std::vector<std::string>& out, int attack) {
   }
   if (Active(kPanels + "Category Buttons") || !Active(panel.substr(0, panel.size() - 1)))
     out.push_back(Click(kPanels + "Category Buttons/" + kCategoryButtons[category - 1]));
-  out.push_back(Click(panel + "Attack " + std::to_string(button)));
+  lastAttackClick_ = Click(panel + "Attack " + std::to_string(button));
+  out.push_back(lastAttackClick_);
   // The countdown, then the ad (closed by the next action) and the attack.
   if (IsAdGated(attack)) out.push_back("wait 3.5");
   if (attack == 14) {

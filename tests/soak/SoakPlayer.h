@@ -30,10 +30,15 @@ public:
   /// rest of an action is dropped once a command of it is not, and once the screen changed
   /// under it (a tap that met a button, an ad that came up).
   bool Allowed(const std::string& command) const;
+  /// The widget a click presses when the scene has no such object at all (a renamed or lost
+  /// widget, never a hidden one); empty otherwise.
+  std::string MissingWidget(const std::string& command) const;
   /// What is on the screen now, as NextAction tells the states apart.
   std::string Screen() const;
-  /// Which attack the last action fired (1 to 18), 0 if it fired none.
+  /// Which attack the last action meant to fire (1 to 18), 0 if none.
   int LastAttack() const { return lastAttack_; }
+  /// The command of the last action that presses that attack's button.
+  const std::string& LastAttackClick() const { return lastAttackClick_; }
 
 private:
   bool Active(const std::string& path) const;
@@ -55,6 +60,7 @@ private:
   Engine& engine_;
   SoakRandom random_;
   int lastAttack_ = 0;
+  std::string lastAttackClick_;
   int idle_ = 0;
   // The screen the last action was chosen for: once it changes, the rest is not meant for it.
   std::string screen_;

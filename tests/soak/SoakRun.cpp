@@ -109,7 +109,6 @@ private:
   std::string lastCommand_;
   std::string scene_;
   Ref<SceneObject> marker_;
-  std::map<int, long> attacks_;
   Span rss_, objects_, sceneObjects_, components_, bodies_;
   SoakResult result_;
 };
@@ -136,13 +135,15 @@ SoakResult Soak::Run() {
     while (Elapsed() < options_.seconds && !engine_.App().IsQuitRequested() && failures_.size() < 50) {
       const std::vector<std::string> action = player_.NextAction();
       ++result_.actions;
-      if (player_.LastAttack()) ++attacks_[player_.LastAttack()];
       for (std::size_t i = 0; i < action.size(); ++i) {
         if (!player_.Allowed(action[i])) {
+          const std::string missing = player_.MissingWidget(action[i]);
+          if (!missing.empty()) Fail("the scene " + engine_.Scenes().ActiveScene() + " has no widget \"" + missing + "\"");
           skipped_ += static_cast<long>(action.size() - i);
           break;
         }
         play(action[i]);
+        if (player_.LastAttack() && action[i] == player_.LastAttackClick()) ++result_.attacks[player_.LastAttack()];
       }
     }
     if (engine_.App().IsQuitRequested()) Fail("the game quit after \"" + lastCommand_ + "\"");
@@ -165,7 +166,7 @@ SoakResult Soak::Run() {
     for (const auto& [key, entry] : ledger_.Entries())
       reloads[key] = {{"loads", entry.loads}, {"first", entry.first}, {"last", entry.last}, {"peak", entry.peak}};
     nlohmann::json attacks = nlohmann::json::object();
-    for (const auto& [attack, count] : attacks_) attacks[std::to_string(attack)] = count;
+    for (const auto& [attack, count] : result_.attacks) attacks[std::to_string(attack)] = count;
     const nlohmann::json failures = result_.failures;
     const nlohmann::json summary = {
         {"seed", options_.seed},         {"seconds", Elapsed()},

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct SoakResult {
   long actions = 0;
   long commands = 0;
   uint64_t frames = 0;
+  /// How often each attack's button (1 to 18) was pressed.
+  std::map<int, long> attacks;
 };
 
 /// Plays the real game on the real content, headless and in this process, from a first launch
