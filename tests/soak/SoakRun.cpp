@@ -85,11 +85,22 @@ private:
   const SoakOptions& options_;
   std::ostringstream out_;
   RunnerOutput output_{out_};
-  fs::path folder_ = [] {
-    std::string name = (fs::temp_directory_path() / "rubble-soak-XXXXXX").string();
-    return fs::path(mkdtemp(name.data()) ? name : std::string("/tmp"));
-  }();
-  Engine engine_{Settings(options_, output_, folder_ / "prefs.sqlite")};
+  // The settings file's folder, made for this run; it goes after the engine, which writes the
+  // settings when it closes.
+  struct TempFolder {
+    fs::path path;
+    TempFolder() {
+      std::string name = (fs::temp_directory_path() / "rubble-soak-XXXXXX").string();
+      if (mkdtemp(name.data())) path = name;
+    }
+    ~TempFolder() {
+      std::error_code ignored;
+      if (!path.empty()) fs::remove_all(path, ignored);
+    }
+    // Without a folder the settings live in memory.
+    fs::path Prefs() const { return path.empty() ? fs::path() : path / "prefs.sqlite"; }
+  } folder_;
+  Engine engine_{Settings(options_, output_, folder_.Prefs())};
   SoakPlayer player_;
   ReloadLedger ledger_;
   MemoryTrend trend_{options_.memory, std::max(30.0, options_.seconds * 0.15)};
@@ -181,8 +192,6 @@ SoakResult Soak::Run() {
         {"failures", failures},          {"passed", result_.passed}};
     *options_.samples << nlohmann::json{{"summary", summary}}.dump() << std::endl;
   }
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
   return result_;
 }
 
