@@ -9,7 +9,7 @@ namespace rubble::soak {
 namespace {
 
 const std::string kPanels = "Canvas/Gameplay UI/Gameplay Buttons/Attack Panels/";
-const std::string kButtons = "Canvas/Gameplay UI/Gameplay Buttons/";
+const std::string kButtons = "Canvas/Gameplay UI/Gameplay Buttons";
 const char* const kCategoryButtons[] = {"Bombs", "Air Strike", "Powers"};
 // The attacks whose buttons wait for a rewarded ad before they select their attack.
 bool IsAdGated(int attack) { return attack == 5 || attack == 8 || attack == 13 || attack == 17; }
@@ -54,6 +54,10 @@ bool SoakPlayer::Active(const std::string& path) const {
   return object && object->IsActiveInHierarchy();
 }
 
+void SoakPlayer::Executed(const std::string& command) {
+  if (command.starts_with("click ")) screen_ = Screen();
+}
+
 std::string SoakPlayer::MissingWidget(const std::string& command) const {
   // On another screen than the one it was meant for, the widget may have gone with the scene.
   if (!command.starts_with("click ") || Screen() != screen_) return "";
@@ -65,10 +69,14 @@ std::string SoakPlayer::Screen() const {
   if (engine_.Ads().IsShowingFullScreen()) return "ad";
   const std::string& scene = engine_.Scenes().ActiveScene();
   if (scene != "Gameplay") return scene;
-  for (const char* screen : {"Canvas/Pause Menu", "Canvas/Attack 9 Exit", "Canvas/Eye", "Canvas/Main Menu",
-                             "Canvas/Gameplay UI/Gameplay Buttons"})
+  for (const char* screen : {"Canvas/Pause Menu", "Canvas/Attack 9 Exit", "Canvas/Eye", "Canvas/Main Menu"})
     if (Active(screen)) return screen;
-  return scene;
+  if (!Active(kButtons)) return scene;
+  // The category buttons come up over an open panel; a tap that met a panel's button is a change.
+  std::string screen = "playing";
+  for (const char* part : {"Category Buttons", "Category 1 Panel", "Category 2 Panel", "Category 3 Panel"})
+    if (Active(kPanels + part)) screen += std::string(", ") + part;
+  return screen;
 }
 
 bool SoakPlayer::Allowed(const std::string& command) const {
@@ -178,11 +186,11 @@ void SoakPlayer::Playing(std::vector<std::string>& out) {
     case 0: Attack(out, random_.Between(1, 18)); break;
     case 1: TapTown(out); break;
     case 2: TapScreen(out); break;
-    case 3: out = {Click(kButtons + "Pause"), "frames 2"}; break;
-    case 4: out = {Click(Active(kButtons + "Sound On") ? kButtons + "Sound On" : kButtons + "Sound Off"), "frames 2"}; break;
-    case 5: out = {Click(kButtons + "Home"), "frames 2"}; break;
-    case 6: out = {Click(kButtons + "Maps"), "frames 2"}; break;
-    case 7: out = {Click(kButtons + "Restart"), "frames 2"}; break;
+    case 3: out = {Click(kButtons + "/Pause"), "frames 2"}; break;
+    case 4: out = {Click(Active(kButtons + "/Sound On") ? kButtons + "/Sound On" : kButtons + "/Sound Off"), "frames 2"}; break;
+    case 5: out = {Click(kButtons + "/Home"), "frames 2"}; break;
+    case 6: out = {Click(kButtons + "/Maps"), "frames 2"}; break;
+    case 7: out = {Click(kButtons + "/Restart"), "frames 2"}; break;
     case 8: out = {Click(kPanels + "Upper Toggle"), "frames 2", Click(kPanels + "Upper Panel/Hide Controls"), "frames 2"}; break;
     case 9: out = {"app background", Frames(1, 120), "app foreground", "frames 2"}; break;
     case 10: {

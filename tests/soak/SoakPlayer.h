@@ -30,6 +30,9 @@ public:
   /// rest of an action is dropped once a command of it is not, and once the screen changed
   /// under it (a tap that met a button, an ad that came up).
   bool Allowed(const std::string& command) const;
+  /// Tells the player that `command` of its action has been carried out: what its own presses
+  /// change on the screen is what it meant.
+  void Executed(const std::string& command);
   /// The widget a click presses when the scene has no such object at all (a renamed or lost
   /// widget, never a hidden one); empty otherwise.
   std::string MissingWidget(const std::string& command) const;

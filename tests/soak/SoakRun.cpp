@@ -154,6 +154,7 @@ SoakResult Soak::Run() {
           break;
         }
         play(action[i]);
+        player_.Executed(action[i]);
         if (player_.LastAttack() && action[i] == player_.LastAttackClick()) ++result_.attacks[player_.LastAttack()];
       }
     }
