@@ -19,6 +19,7 @@ MemoryTrend::Verdict MemoryTrend::Judge() const {
   for (const Sample& sample : samples_)
     if (sample.seconds >= warmUp_) kept.push_back(sample.kb);
   Verdict verdict;
+  verdict.what = what_;
   if (kept.size() < kMinSamples) return verdict;
   const std::size_t quarter = kept.size() / 4;
   verdict.judged = true;
@@ -30,10 +31,10 @@ MemoryTrend::Verdict MemoryTrend::Judge() const {
 }
 
 std::string MemoryTrend::Verdict::Text() const {
-  if (!judged) return "too few samples after the warm-up to judge the memory";
-  char text[160];
-  std::snprintf(text, sizeof text, "resident memory %s: median %.0f kB in the first quarter, %.0f kB in the last (allowed growth %.0f kB)",
-                growing ? "keeps growing" : "is steady", firstKb, lastKb, allowedKb);
+  if (!judged) return "too few samples after the warm-up to judge " + what;
+  char text[200];
+  std::snprintf(text, sizeof text, "%s %s: median %.0f kB in the first quarter, %.0f kB in the last (allowed growth %.0f kB)",
+                what.c_str(), growing ? "keeps growing" : "is steady", firstKb, lastKb, allowedKb);
   return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rubble::soak {
@@ -31,10 +32,13 @@ public:
     double firstKb = 0;   // the first quarter's median
     double lastKb = 0;    // the last quarter's median
     double allowedKb = 0;
+    std::string what;     // the memory judged
     std::string Text() const;
   };
 
-  explicit MemoryTrend(Allowance allowance, double warmUpSeconds) : allowance_(allowance), warmUp_(warmUpSeconds) {}
+  /// Judges `what` ("resident memory", "the heap in use") past `warmUpSeconds`.
+  MemoryTrend(Allowance allowance, double warmUpSeconds, std::string what = "resident memory")
+      : allowance_(allowance), warmUp_(warmUpSeconds), what_(std::move(what)) {}
 
   /// One sample: resident kilobytes `kb` at `seconds` of wall time into the run.
   void Add(double seconds, double kb) { samples_.push_back({seconds, kb}); }
@@ -49,6 +53,7 @@ private:
   };
   Allowance allowance_;
   double warmUp_;
+  std::string what_;
   std::vector<Sample> samples_;
 };
 

@@ -1,5 +1,6 @@
 #include "SoakRun.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,29 @@ long ResidentKb() {
   long size = 0, resident = 0;
   if (!(statm >> size >> resident)) return 0;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RUBBLE_SOAK_ASAN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUBBLE_SOAK_ASAN_HEAP 1
+#endif
+#endif
+#ifdef RUBBLE_SOAK_ASAN_HEAP
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The heap in use in kilobytes: what the program holds, without the allocator's free pages
+// (or, under the address sanitizer, its quarantine), so that a leak shows apart from a
+// high-water mark of resident memory.
+long HeapKb() {
+#ifdef RUBBLE_SOAK_ASAN_HEAP
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
 }
 
 // A non-persistent root of the running scene; it goes with the next load.
@@ -104,6 +128,7 @@ private:
   SoakPlayer player_;
   ReloadLedger ledger_;
   MemoryTrend trend_{options_.memory, std::max(30.0, options_.seconds * 0.15)};
+  MemoryTrend heapTrend_{options_.memory, std::max(30.0, options_.seconds * 0.15), "the heap in use"};
   Clock::time_point start_ = Clock::now();
   double nextSample_ = 0;
   long samples_ = 0;
@@ -120,7 +145,7 @@ private:
   std::string lastCommand_;
   std::string scene_;
   Ref<SceneObject> marker_;
-  Span rss_, objects_, sceneObjects_, components_, bodies_;
+  Span rss_, heap_, objects_, sceneObjects_, components_, bodies_;
   SoakResult result_;
 };
 
@@ -165,6 +190,8 @@ SoakResult Soak::Run() {
 
   const MemoryTrend::Verdict memory = trend_.Judge();
   if (memory.growing) Fail(memory.Text());
+  const MemoryTrend::Verdict heap = heapTrend_.Judge();
+  if (heap.growing) Fail(heap.Text());
   std::vector<std::pair<long, std::string>> listed;
   for (const auto& [why, failure] : failures_)
     listed.emplace_back(failure.order, why + " (" + failure.context + "frame " + std::to_string(failure.frame) +
@@ -187,9 +214,10 @@ SoakResult Soak::Run() {
         {"actions", result_.actions},    {"commands", result_.commands},
         {"skipped", skipped_},           {"loads", loads_},
         {"attacks", attacks},            {"rssKb", rss_.Json()},
+        {"heapKb", heap_.Json()},
         {"objects", objects_.Json()},    {"sceneObjects", sceneObjects_.Json()},
         {"components", components_.Json()}, {"bodies", bodies_.Json()},
-        {"memory", memory.Text()},       {"reloads", reloads},
+        {"memory", memory.Text()},       {"heap", heap.Text()},       {"reloads", reloads},
         {"failures", failures},          {"passed", result_.passed}};
     *options_.samples << nlohmann::json{{"summary", summary}}.dump() << std::endl;
   }
@@ -233,8 +261,11 @@ void Soak::Sample(bool force) {
   std::size_t components = 0;
   for (const SceneObject* object : inScene) components += object->Components().size();
   const long kb = ResidentKb();
+  const long heapKb = HeapKb();
   trend_.Add(now, static_cast<double>(kb));
   rss_.Add(static_cast<double>(kb));
+  heapTrend_.Add(now, static_cast<double>(heapKb));
+  heap_.Add(static_cast<double>(heapKb));
   objects_.Add(static_cast<double>(world.ObjectCount()));
   sceneObjects_.Add(static_cast<double>(inScene.size()));
   components_.Add(static_cast<double>(components));
@@ -243,6 +274,7 @@ void Soak::Sample(bool force) {
   if (!options_.samples) return;
   const nlohmann::json sample = {{"wall", now},
                                  {"rssKb", kb},
+                                 {"heapKb", heapKb},
                                  {"objects", world.ObjectCount()},
                                  {"sceneObjects", inScene.size()},
                                  {"templates", world.TemplateRoots().size()},
