@@ -128,7 +128,8 @@ private:
   SoakPlayer player_;
   ReloadLedger ledger_;
   MemoryTrend trend_{options_.memory, std::max(30.0, options_.seconds * 0.15)};
-  MemoryTrend heapTrend_{options_.memory, std::max(30.0, options_.seconds * 0.15), "the heap in use"};
+  // The heap in use leaves out the sanitizer's quarantine and shadow: the plain allowance holds.
+  MemoryTrend heapTrend_{MemoryTrend::kPlain, std::max(30.0, options_.seconds * 0.15), "the heap in use"};
   Clock::time_point start_ = Clock::now();
   double nextSample_ = 0;
   long samples_ = 0;

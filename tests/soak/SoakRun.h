@@ -16,7 +16,7 @@ struct SoakOptions {
   uint64_t seed = 1;        // the player's choices
   double sampleEvery = 5;   // wall seconds between two samples
   int physicsThreads = 0;   // 0: the game's own choice
-  MemoryTrend::Allowance memory = MemoryTrend::kPlain;
+  MemoryTrend::Allowance memory = MemoryTrend::kPlain;  // for resident memory
   std::ostream* samples = nullptr;   // the samples and the summary, JSON lines
   std::ostream* commands = nullptr;  // the commands played, a script the runner can play again
   std::ostream* runnerLog = nullptr; // every line the runner wrote
