@@ -48,7 +48,10 @@ void Nuclear_bomb::Update() {
 
   finalShockSizeF += dt * sizeSpeed;
   finalShockWaveSize = glm::vec3(finalShockSizeF);
-  ShockWaveTransform->SetLocalScale(finalShockWaveSize);
+  // A structure the wave strikes uses it up when no attack's flag keeps it (another attack
+  // selected while the wave runs clears them); the flash and the clock then run their course
+  // and the effect still goes at its time. A wave never set fails here, as any missing reference.
+  if (ShockWaveTransform || !ShockWaveTransform.IsAssigned()) ShockWaveTransform->SetLocalScale(finalShockWaveSize);
 
   CurrentDuration += dt;
 

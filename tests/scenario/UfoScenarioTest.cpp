@@ -117,5 +117,23 @@ TEST(UfoScenarioTest, TheSaucerBlastsEachTownIsSteeredAndShiftedByItsBoundariesA
   ExpectGone(dumps[14]);
 }
 
+// The saucer's stick, on screen while the UFO flies, is drawn under the game's own canvas: back
+// on the main menu, the map cards it stands over are pressed, not the stick.
+TEST(UfoScenarioTest, BackOnTheMenuWhileTheSaucerFliesItsStickLeavesTheMapCardsFree) {
+  TempFolder folder;
+  const GameRun run =
+      PlayScript(RUBBLE_CONTENT_DIR, kScenarioDir / "ufo-menu.txt", folder.Path() / "prefs.sqlite", folder.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ErrorsOf(run.lines), std::vector<std::string>{});
+  int dumps = 0;
+  json last;
+  for (const json& line : run.lines) {
+    if (line.contains("dump")) ++dumps;
+    if (line.contains("prefs")) last = line["prefs"];
+  }
+  EXPECT_EQ(last, json({{"key", "MyLevel"}, {"value", 7}})) << "map 8's card pressed";
+  EXPECT_EQ(dumps, 1) << "the saucer and its stick were there";
+}
+
 }  // namespace
 }  // namespace rubble::test

@@ -179,6 +179,21 @@ TEST_F(NukeTest, AnEmptyReferenceSkipsTheRestOfEachFrameAndTheEffectIsNeverRemov
   }
 }
 
+TEST_F(NukeTest, AWaveUsedUpByAStruckStructureLeavesTheEffectToRunOutAndGo) {
+  Nuclear_bomb& nuke = Nuke();
+  nuke.LightPower_curve = AnimationCurve::Linear(0, 0, 1, 1);
+  Ref<SceneObject> effect = &nuke.Owner();
+  Frames(2 * kPerSecond, kFrame);
+  // What a structure does to the striking object it uses up.
+  world.Destroy(nuke.ShockWaveTransform->Owner());
+  Frames(20 * kPerSecond, kFrame);
+  EXPECT_FLOAT_EQ(Time(nuke), 22);
+  EXPECT_NEAR(nuke.BlastLight->intensity, 64 * 22.0f / 40, 1e-3f);
+  Frames(18 * kPerSecond + 1, kFrame);
+  EXPECT_FALSE(effect) << "gone just after 40 s";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
 TEST_F(NukeTest, EachPlayerContactRestartsTheShockWaveSoundAndNoOtherTagPlaysIt) {
   SceneObject& sphere = world.CreateObject("ShockWave");
   AudioSource& sound = sphere.AddComponent<AudioSource>();
