@@ -12,5 +12,6 @@ echo "web: the game is in build/web/rubble.html"
 if [[ "${1:-}" == serve ]]; then
   port="${2:-8000}"
   echo "web: open http://127.0.0.1:$port/rubble.html (Ctrl-C stops the server)"
-  exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"
+  # The test suite's server: WebAssembly with its own type, and the scenario scripts at /scenario/.
+  exec node tests/web/serve.mjs build/web "$port"
 fi
