@@ -22,6 +22,7 @@
 #include "AllocationCounter.h"
 #include "BareWorld.h"
 #include "BenchTargets.h"
+#include "EngineScene.h"
 #include "TownDebris.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -34,58 +35,6 @@ namespace {
 // Iterations of the bare world on the system's Bullet: one run of its program each.
 constexpr int kDebianCollapses = 5;
 constexpr int kDebianRestingSteps = 2000;
-
-// The engine with the same bodies, stepping on `threads` threads.
-class EngineScene {
-public:
-  EngineScene(const std::vector<Start>& starts, bool pieces, int threads) : engine_(Settings(threads)) {
-    World& world = engine_.GetWorld();
-    SceneObject& ground = world.CreateObject("Ground");
-    ground.transform.SetPosition({0, -0.5f, 0});
-    ground.AddComponent<BoxCollider>().SetSize({120, 1, 120});
-    for (const Start& start : starts) {
-      SceneObject& object = world.CreateObject(pieces ? "Piece" : "Box");
-      object.transform.SetPositionAndRotation(start.position, start.rotation);
-      if (pieces) object.AddComponent<MeshCollider>().SetMesh("box");
-      else object.AddComponent<BoxCollider>();
-      RigidBody& body = object.AddComponent<RigidBody>();
-      body.SetVelocity(start.velocity);
-      bodies_.push_back(&body);
-    }
-    engine_.Physics().Sync();
-  }
-
-  void Step() { engine_.Physics().FixedStep(kStep); }
-  int Awake() const {
-    int awake = 0;
-    for (const RigidBody* body : bodies_) awake += body->IsSleeping() ? 0 : 1;
-    return awake;
-  }
-  void Rest() {
-    for (RigidBody* body : bodies_) body->Sleep();
-  }
-  /// Puts every body back where and as it started, for the same fall again in the same world.
-  void Restart(const std::vector<Start>& starts) {
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-      bodies_[i]->Owner().transform.SetPositionAndRotation(starts[i].position, starts[i].rotation);
-      bodies_[i]->SetVelocity(starts[i].velocity);
-      bodies_[i]->SetAngularVelocity(glm::vec3(0));
-      bodies_[i]->WakeUp();
-    }
-    engine_.Physics().Sync();
-  }
-  Engine& GetEngine() { return engine_; }
-
-private:
-  static EngineSettings Settings(int threads) {
-    EngineSettings settings;
-    settings.physicsThreads = threads;
-    return settings;
-  }
-
-  Engine engine_;
-  std::vector<RigidBody*> bodies_;
-};
 
 // The first two seconds after the start, built afresh for each iteration. With `again`, the
 // world goes through them once first and the bodies are put back where they started: Bullet's

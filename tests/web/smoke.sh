@@ -49,54 +49,9 @@ if [[ ! -f "$build/rubble.html" ]]; then
   exit 1
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-
-# Chromium from Debian, installed only when missing, as root or with sudo; the package lists are
-# refreshed once when apt cannot find it.
-if ! [[ -x /usr/bin/chromium ]]; then
-  as_root=()
-  if [[ "$(id -u)" -ne 0 ]]; then
-    if ! command -v sudo >/dev/null 2>&1 || ! sudo -n true 2>/dev/null; then
-      echo "smoke: Chromium is missing; install it as root: apt-get install -y --no-install-recommends chromium" >&2
-      exit 1
-    fi
-    as_root=(sudo env DEBIAN_FRONTEND=noninteractive)
-  fi
-  echo "smoke: installing chromium"
-  if ! "${as_root[@]}" apt-get install -y --no-install-recommends chromium; then
-    echo "smoke: apt-get install failed; refreshing the package lists once"
-    "${as_root[@]}" apt-get update
-    "${as_root[@]}" apt-get install -y --no-install-recommends chromium
-  fi
-fi
-
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  echo "smoke: node and npm (node 20 or later) are needed to drive the browser" >&2
-  exit 1
-fi
-if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)'; then
-  echo "smoke: node $(node --version) is too old; the driver needs node 20 or later" >&2
-  exit 1
-fi
-
-# The driver's packages exactly as the lock file pins them; npm ci only when what is installed
-# differs from the lock.
-installed_matches_lock() {
-  node -e '
-    const fs = require("fs");
-    const lock = JSON.parse(fs.readFileSync("package-lock.json", "utf8")).packages;
-    const kept = JSON.parse(fs.readFileSync("node_modules/.package-lock.json", "utf8")).packages;
-    for (const [name, entry] of Object.entries(lock))
-      if (name && kept[name]?.version !== entry.version) process.exit(1);
-  ' 2>/dev/null
-}
-(
-  cd "$here"
-  if ! installed_matches_lock; then
-    echo "smoke: npm ci in tests/web"
-    npm ci --no-audit --no-fund
-  fi
-)
+# Chromium and the driver's npm package, installed when missing.
+source "$here/browser.sh"
+browser_ready smoke
 
 node --test "$here/png.test.mjs" "$here/serve.test.mjs" >/dev/null || {
   echo "smoke: the driver's own tests fail (node --test tests/web/)" >&2
