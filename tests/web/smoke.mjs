@@ -1,6 +1,8 @@
 // The web build played in headless Chromium: the spine of a session from a fresh profile, a
 // second load of the page in that profile which must find the consent answer kept, and the
-// pictures of tests/web/pictures.txt on another fresh profile. Started by tests/web/smoke.sh:
+// pictures of tests/web/pictures.txt on another fresh profile, then a phone: the consent
+// answered by touch on a page turned sideways, and found kept by the next load. Started by
+// tests/web/smoke.sh:
 //   node tests/web/smoke.mjs --build DIR [--pictures DIR] [--timeout SECONDS] [--chromium PATH]
 // Exits 1 with the reasons when a check fails, 2 on bad arguments.
 
@@ -157,6 +159,66 @@ function Malformed(texts) {
 
 const kBrowserPicture = 'browser-last.png';
 
+const kDesktop = { viewport: { width: 1280, height: 720 } };
+// A phone held sideways: touch only, two device pixels to a CSS pixel.
+const kPhone = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+const kPhoneUpright = { width: kPhone.viewport.height, height: kPhone.viewport.width };
+// The consent screen's Accept button on the phone's screen, as a share of its width and
+// height: the consent panel keeps its place at the right of a landscape screen.
+const kAcceptAt = { x: 0.835, y: 0.72 };
+// How long the page has to draw the consent screen, and to save the answer once it is given.
+const kConsentShownMs = 3000;
+const kAnswerSavedMs = 3000;
+
+/// The faults of the canvas against the page's size: it must fill it, at the device's pixels.
+export function CanvasFaults(canvas, viewport, scale, when) {
+  const faults = [];
+  if (Math.round(canvas.width) !== viewport.width || Math.round(canvas.height) !== viewport.height)
+    faults.push(`${when}: the canvas shows at ${canvas.width}x${canvas.height}, the page is ${viewport.width}x${viewport.height}`);
+  const backing = { width: viewport.width * scale, height: viewport.height * scale };
+  if (canvas.pixelWidth !== backing.width || canvas.pixelHeight !== backing.height)
+    faults.push(`${when}: the canvas draws ${canvas.pixelWidth}x${canvas.pixelHeight} pixels, expected ${backing.width}x${backing.height}`);
+  return faults;
+}
+
+/// In the page: the canvas's size on the page and in pixels.
+function CanvasSize() {
+  const canvas = document.querySelector('canvas');
+  const box = canvas.getBoundingClientRect();
+  return { width: box.width, height: box.height, pixelWidth: canvas.width, pixelHeight: canvas.height };
+}
+
+/// The game as a player on a phone meets it, without a script: the page opens upright, the
+/// phone is turned sideways, and the consent screen's Accept button is touched. Resolves to
+/// the faults seen: page errors, and a canvas that does not fill the page as it turns. Whether
+/// the touch was taken shows in the next load on the same profile.
+async function TouchConsent({ url, profile, chromiumPath }) {
+  const faults = [];
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    args: kChromiumArgs,
+    ...kPhone,
+    viewport: kPhoneUpright,
+  });
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    page.on('pageerror', (error) => faults.push(`page error: ${String(error?.stack ?? error)}`));
+    page.on('crash', () => faults.push('the page crashed'));
+    await page.goto(url);
+    await page.waitForTimeout(kConsentShownMs);
+    faults.push(...CanvasFaults(await page.evaluate(CanvasSize), kPhoneUpright, kPhone.deviceScaleFactor, 'upright'));
+    await page.setViewportSize(kPhone.viewport);
+    await page.waitForTimeout(kConsentShownMs);
+    faults.push(...CanvasFaults(await page.evaluate(CanvasSize), kPhone.viewport, kPhone.deviceScaleFactor, 'sideways'));
+    await page.touchscreen.tap(kPhone.viewport.width * kAcceptAt.x, kPhone.viewport.height * kAcceptAt.y);
+    await page.waitForTimeout(kAnswerSavedMs);
+  } finally {
+    await context.close();
+  }
+  return faults;
+}
+
 /// In the page: a file of the game's file system, in base64.
 function ReadPageFile(name) {
   /* global FS */
@@ -169,13 +231,13 @@ function ReadPageFile(name) {
 /// Loads `url` in a browser on `profile` and gathers the console until the run's end or
 /// `timeout` seconds; takes a picture of the canvas into `pictures` at each answered
 /// "screenshot" command. Resolves to what it saw.
-async function Play({ url, profile, chromiumPath, timeout, pictures }) {
+async function Play({ url, profile, chromiumPath, timeout, pictures, device = kDesktop }) {
   const run = { lines: [], texts: [], other: [], pageErrors: [], httpErrors: [], shots: [], ended: false, firstLineMs: null };
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
     args: kChromiumArgs,
-    viewport: { width: 1280, height: 720 },
+    ...device,
   });
   try {
     const page = context.pages()[0] ?? (await context.newPage());
@@ -317,17 +379,29 @@ async function Main() {
     { name: 'spine', script: 'run/spine.txt', profile: 'fresh', steps: kSpine },
     { name: 'returning', script: 'scenario/returning.txt', profile: 'fresh', steps: kReturning },
     { name: 'pictures', script: 'web/pictures.txt', profile: 'pictures', steps: [], pictures },
+    // On a phone: the consent answer given by touch, then found kept by the next load.
+    { name: 'phone touch', touch: true, profile: 'phone' },
+    { name: 'phone returning', script: 'scenario/returning.txt', profile: 'phone', steps: kReturning, device: kPhone },
   ];
   const summary = [];
   let failed = false;
   try {
     for (const play of plays) {
+      if (play.touch) {
+        const started = Date.now();
+        const faults = await TouchConsent({ url: `${url}rubble.html`, profile: path.join(temp, `profile-${play.profile}`), chromiumPath: values.chromium });
+        summary.push(`${faults.length ? 'FAIL' : 'ok  '} ${play.name}: ${((Date.now() - started) / 1000).toFixed(1)} s in all`);
+        for (const fault of faults) summary.push(`       ${fault}`);
+        failed ||= faults.length > 0;
+        continue;
+      }
       const run = await Play({
         url: `${url}rubble.html?script=${encodeURIComponent(play.script)}`,
         profile: path.join(temp, `profile-${play.profile}`),
         chromiumPath: values.chromium,
         timeout,
         pictures: play.pictures,
+        device: play.device,
       });
       const faults = [...RunFaults(run, timeout), ...CheckSteps(run.lines, play.steps)];
       let notes = [];
@@ -364,6 +438,7 @@ async function Main() {
   console.log('web smoke test: passed');
   await fs.rm(path.join(temp, 'profile-fresh'), { recursive: true, force: true });
   await fs.rm(path.join(temp, 'profile-pictures'), { recursive: true, force: true });
+  await fs.rm(path.join(temp, 'profile-phone'), { recursive: true, force: true });
   return 0;
 }
 
