@@ -10,9 +10,11 @@ here="$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")"
 repo="$(readlink -f "$here/../..")"
 cd "$repo"
 
-[[ -d build/web ]] || bash scripts/web.sh
-cmake --build build/dev --target rubble_physics_step
-cmake --build build/web --target rubble_physics_step
+# The web set-up makes both builds (the dev build gives the web one its content tools).
+[[ -f build/web/build.ninja && -f build/dev/build.ninja ]] || bash scripts/web.sh
+cmake --build --preset dev --target rubble_physics_step
+# The preset sets what Emscripten's tools need (NODE_PATH).
+cmake --build --preset web --target rubble_physics_step
 
 source tests/web/browser.sh
 browser_ready compare
