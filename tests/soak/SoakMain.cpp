@@ -11,16 +11,9 @@
 #include <string>
 
 #include "SoakRun.h"
+#include "platform/core/AddressSanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RUBBLE_SOAK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUBBLE_SOAK_ASAN 1
-#endif
-#endif
-
-#ifdef RUBBLE_SOAK_ASAN
+#if RUBBLE_ADDRESS_SANITIZER
 // Freed memory waits in the sanitizer's quarantine before it is used again, 256 MB of it by
 // default, which a run of a few minutes would still be filling: resident memory would grow
 // for that alone. A smaller quarantine still catches a use of memory freed a short while ago.
@@ -45,7 +38,7 @@ std::optional<double> Number(const char* text) {
 int main(int argc, char** argv) {
   using namespace rubble::soak;
   SoakOptions options;
-#ifdef RUBBLE_SOAK_ASAN
+#if RUBBLE_ADDRESS_SANITIZER
   options.memory = MemoryTrend::kAddressSanitizer;
 #endif
   std::string out, commands, log;

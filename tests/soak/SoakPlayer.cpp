@@ -5,6 +5,9 @@
 #include "platform/app/Engine.h"
 #include "platform/render/Camera.h"
 
+// Each random draw is a statement of its own: the order of a call's arguments and of an
+// expression's operands is the compiler's, and a seed must play the same game in every build.
+
 namespace rubble::soak {
 namespace {
 
@@ -171,8 +174,9 @@ void SoakPlayer::PushStick(std::vector<std::string>& out, int x, int y, int fram
   out.push_back("pointer down " + std::to_string(x) + " " + std::to_string(y));
   out.push_back("frames 1");
   for (int leg = random_.Between(1, 3); leg > 0; --leg) {
-    out.push_back("pointer move " + std::to_string(x + random_.Between(-80, 80)) + " " +
-                  std::to_string(y + random_.Between(-80, 80)));
+    const int dx = random_.Between(-80, 80);
+    const int dy = random_.Between(-80, 80);
+    out.push_back("pointer move " + std::to_string(x + dx) + " " + std::to_string(y + dy));
     out.push_back("frames " + std::to_string(frames));
   }
   out.push_back("pointer up " + std::to_string(x) + " " + std::to_string(y));
@@ -227,7 +231,9 @@ void SoakPlayer::Attack(std::vector<std::string>& out, int attack) {
   if (IsAdGated(attack)) out.push_back("wait 3.5");
   if (attack == 14) {
     for (int move = random_.Between(1, 4); move > 0; --move) {
-      out.push_back("pointer move " + std::to_string(random_.Between(100, 1180)) + " " + std::to_string(random_.Between(150, 600)));
+      const int x = random_.Between(100, 1180);
+      const int y = random_.Between(150, 600);
+      out.push_back("pointer move " + std::to_string(x) + " " + std::to_string(y));
       out.push_back(Frames(5, 40));
     }
   }
@@ -249,8 +255,11 @@ void SoakPlayer::TapTown(std::vector<std::string>& out) {
     TapScreen(out);
     return;
   }
-  const glm::vec3 at = structures[random_.Next() % structures.size()]->transform.Position() +
-                       glm::vec3(random_.Real(-1.5, 1.5), random_.Real(0.5, 8), random_.Real(-1.5, 1.5));
+  const SceneObject* structure = structures[random_.Next() % structures.size()];
+  const double x = random_.Real(-1.5, 1.5);
+  const double y = random_.Real(0.5, 8);
+  const double z = random_.Real(-1.5, 1.5);
+  const glm::vec3 at = structure->transform.Position() + glm::vec3(x, y, z);
   char text[96];
   std::snprintf(text, sizeof text, "tapworld %.2f %.2f %.2f", at.x, at.y, at.z);
   out.push_back(text);
@@ -259,8 +268,9 @@ void SoakPlayer::TapTown(std::vector<std::string>& out) {
 
 void SoakPlayer::TapScreen(std::vector<std::string>& out) {
   const glm::vec2 size = engine_.GetScreen().Size();
-  out.push_back("tap " + std::to_string(random_.Between(0, static_cast<int>(size.x) - 1)) + " " +
-                std::to_string(random_.Between(0, static_cast<int>(size.y) - 1)));
+  const int x = random_.Between(0, static_cast<int>(size.x) - 1);
+  const int y = random_.Between(0, static_cast<int>(size.y) - 1);
+  out.push_back("tap " + std::to_string(x) + " " + std::to_string(y));
   out.push_back("frames 1");
 }
 

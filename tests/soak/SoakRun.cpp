@@ -18,6 +18,7 @@
 #include "platform/app/Engine.h"
 #include "platform/app/RunnerOutput.h"
 #include "platform/app/ScriptRunner.h"
+#include "platform/core/AddressSanitizer.h"
 #include "platform/core/Ref.h"
 
 namespace rubble::soak {
@@ -34,14 +35,7 @@ long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RUBBLE_SOAK_ASAN_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUBBLE_SOAK_ASAN_HEAP 1
-#endif
-#endif
-#ifdef RUBBLE_SOAK_ASAN_HEAP
+#if RUBBLE_ADDRESS_SANITIZER
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -49,7 +43,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 // (or, under the address sanitizer, its quarantine), so that a leak shows apart from a
 // high-water mark of resident memory.
 long HeapKb() {
-#ifdef RUBBLE_SOAK_ASAN_HEAP
+#if RUBBLE_ADDRESS_SANITIZER
   return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
   const struct mallinfo2 info = mallinfo2();
